@@ -72,6 +72,7 @@ struct AComposant {
   uint8_t RBornS[4880];
   int16_t Rien2;
   wchar_t ADonne[kComponentTexts][kComponentTextUnits];
+  uint8_t Pad6306[6];  // the host aligns ADonDll to 8
   uint8_t ADonDll[320];
   int16_t RInvers;
   uint8_t PosText;
