@@ -2,7 +2,7 @@
 
 #include "plugin/journal.h"
 #include "plugin/module_state.h"
-#include "recorder.h"
+#include "tests/support/recorder.h"
 
 class JournalTest : public ::testing::Test {
  protected:
