@@ -1,0 +1,197 @@
+#include "forms/control.h"
+
+#include <commctrl.h>
+
+#include "forms/form.h"
+#include "forms/screen_cursor.h"
+
+namespace forms {
+namespace {
+constexpr UINT_PTR kSubclassId = 0x50524445;  // one subclass per control
+}
+
+Control::~Control() {
+  if (hwnd_) {
+    RemoveWindowSubclass(hwnd_, SubclassProc, kSubclassId);
+    if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
+    hwnd_ = nullptr;
+  }
+}
+
+Control* Control::FromHandle(HWND hwnd) {
+  DWORD_PTR ref = 0;
+  if (!hwnd || !GetWindowSubclass(hwnd, SubclassProc, kSubclassId, &ref)) return nullptr;
+  return reinterpret_cast<Control*>(ref);
+}
+
+bool Control::Enabled() const { return hwnd_ && IsWindowEnabled(hwnd_); }
+
+void Control::SetEnabled(bool enabled) {
+  if (hwnd_) EnableWindow(hwnd_, enabled ? TRUE : FALSE);
+  Invalidate();
+}
+
+bool Control::Visible() const { return hwnd_ && IsWindowVisible(hwnd_); }
+
+void Control::SetVisible(bool visible) {
+  if (hwnd_) ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+COLORREF Control::Color() const {
+  if (color_) return *color_;
+  if (parent_) return parent_->Color();
+  return form_ ? form_->Color() : GetSysColor(COLOR_BTNFACE);
+}
+
+void Control::SetColor(COLORREF color) {
+  if (color_ == color && brush_) return;
+  UniqueBrush brush(CreateSolidBrush(color));
+  if (!brush) return;  // keep the old look rather than none
+  color_ = color;
+  brush_ = std::move(brush);
+  Invalidate();
+}
+
+void Control::SetFontColor(COLORREF color) {
+  fontColor_ = color;
+  Invalidate();
+}
+
+void Control::Invalidate() const {
+  if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+HBRUSH Control::BackgroundBrush() const {
+  if (brush_) return brush_.get();
+  if (parent_) return parent_->BackgroundBrush();
+  if (form_ && form_->Brush()) return form_->Brush();
+  return GetSysColorBrush(COLOR_BTNFACE);
+}
+
+std::wstring Control::WindowText() const {
+  if (!hwnd_) return {};
+  const int n = GetWindowTextLengthW(hwnd_);
+  if (n <= 0) return {};
+  std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+  const int got = GetWindowTextW(hwnd_, text.data(), n + 1);
+  text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return text;
+}
+
+void Control::PutWindowText(const std::wstring& text) {
+  if (hwnd_) SetWindowTextW(hwnd_, text.c_str());
+}
+
+void Control::Create(Form& form, Control* parent, const ControlSpec& spec, int id) {
+  if (hwnd_) throw LayoutError("control created twice");
+  form_ = &form;
+  parent_ = parent;
+  id_ = id;
+  name_ = spec.name;
+
+  if (spec.color) {
+    SetColor(*spec.color);
+  } else if (auto c = DefaultColor()) {
+    SetColor(*c);
+  }
+  fontColor_ = spec.fontColor.value_or(RGB(0, 0, 0));
+  if (spec.fontHeight) {
+    ownFont_ = form.MakeFont(*spec.fontHeight);
+    font_ = ownFont_.get();
+  }
+  if (!font_) font_ = form.Font();
+
+  const HWND parentWnd = parent ? parent->Handle() : form.Handle();
+  const int w = spec.width ? form.Scale(*spec.width) : 0;
+  const int h = spec.height ? form.Scale(*spec.height) : 0;
+  DWORD style = WS_CHILD | WS_VISIBLE | Style(spec);
+  if (!spec.enabled) style |= WS_DISABLED;
+  hwnd_ = CreateWindowExW(ExStyle(spec), WindowClass(), spec.caption.c_str(), style,
+                          form.Scale(spec.left), form.Scale(spec.top), w, h, parentWnd,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                          reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(form.Handle(), GWLP_HINSTANCE)),
+                          nullptr);
+  if (!hwnd_) throw LayoutError("cannot create control window");
+  if (!SetWindowSubclass(hwnd_, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
+    DestroyWindow(hwnd_);
+    hwnd_ = nullptr;
+    throw LayoutError("cannot subclass control window");
+  }
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  Setup(spec);
+}
+
+LRESULT Control::CallDefault(UINT msg, WPARAM wParam, LPARAM lParam) {
+  return hwnd_ ? DefSubclassProc(hwnd_, msg, wParam, lParam) : 0;
+}
+
+bool Control::Reflect(UINT msg, WPARAM wParam, LPARAM, LRESULT& result) {
+  switch (msg) {
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN: {
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      SetTextColor(dc, fontColor_);
+      SetBkColor(dc, Color());
+      result = reinterpret_cast<LRESULT>(BackgroundBrush());
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool Control::OnMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+
+bool Control::RouteChildMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (!ChildOfMessage(msg, wParam, lParam)) return false;
+  if (ReflectToChild(msg, wParam, lParam, result)) return true;
+  HWND up = hwnd_ ? GetParent(hwnd_) : nullptr;
+  if (!up) return false;
+  result = SendMessageW(up, msg, wParam, lParam);
+  return true;
+}
+
+LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR, DWORD_PTR ref) {
+  auto* self = reinterpret_cast<Control*>(ref);
+  if (msg == WM_NCDESTROY) {
+    RemoveWindowSubclass(hwnd, SubclassProc, kSubclassId);
+    if (self) self->hwnd_ = nullptr;
+    return DefSubclassProc(hwnd, msg, wParam, lParam);
+  }
+  try {
+    if (msg == WM_SETCURSOR && ApplyScreenCursor()) return TRUE;
+    LRESULT result = 0;
+    if (self && self->OnMessage(msg, wParam, lParam, result)) return result;
+  } catch (...) {
+    // Nothing may leave a window procedure; the message gets its default.
+  }
+  return DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
+HWND ChildOfMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_COMMAND:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSCROLLBAR:
+      return reinterpret_cast<HWND>(lParam);
+    case WM_NOTIFY:
+      return lParam ? reinterpret_cast<const NMHDR*>(lParam)->hwndFrom : nullptr;
+    case WM_DRAWITEM:
+      if (wParam == 0 || !lParam) return nullptr;  // a menu, not a control
+      return reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem;
+    default:
+      return nullptr;
+  }
+}
+
+bool ReflectToChild(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  Control* child = Control::FromHandle(ChildOfMessage(msg, wParam, lParam));
+  return child && child->Reflect(msg, wParam, lParam, result);
+}
+
+}  // namespace forms

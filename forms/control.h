@@ -1,0 +1,100 @@
+// Base of every control of a form: a real child window of a standard class,
+// subclassed so that it follows the form's colours, fonts, cursor and help.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "forms/gdi_owner.h"
+#include "forms/layout.h"
+
+namespace forms {
+
+class Form;
+
+// [UI thread] for every member. Once the window is gone every operation is a
+// harmless no-op, so handlers running late never touch a dead handle.
+class Control {
+ public:
+  Control() = default;
+  virtual ~Control();
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  virtual ControlKind Kind() const = 0;
+
+  HWND Handle() const { return hwnd_; }
+  int Id() const { return id_; }
+  const std::wstring& Name() const { return name_; }
+
+  bool Enabled() const;
+  void SetEnabled(bool enabled);
+  bool Visible() const;
+  void SetVisible(bool visible);
+
+  // The control's colour; a control with none of its own shows its parent's.
+  COLORREF Color() const;
+  void SetColor(COLORREF color);
+  COLORREF FontColor() const { return fontColor_; }
+  void SetFontColor(COLORREF color);
+
+  void Invalidate() const;
+
+  // [forms] Makes the window from its layout entry; throws on failure.
+  void Create(Form& form, Control* parent, const ControlSpec& spec, int id);
+
+  // [forms] A notification or colour request about this control that its
+  // parent received; true when handled, with the parent's result.
+  virtual bool Reflect(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+  // The control of a child window of ours, or null.
+  static Control* FromHandle(HWND hwnd);
+
+ protected:
+  // The standard window class and styles of this kind of control.
+  virtual const wchar_t* WindowClass() const = 0;
+  virtual DWORD Style(const ControlSpec& spec) const = 0;
+  virtual DWORD ExStyle(const ControlSpec&) const { return 0; }
+  // Colour when the layout gives none; nullopt: the parent's.
+  virtual std::optional<COLORREF> DefaultColor() const { return std::nullopt; }
+  // Kind-specific set-up once the window exists.
+  virtual void Setup(const ControlSpec&) {}
+  // Messages of the control's own window, before its class sees them.
+  virtual bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+  LRESULT CallDefault(UINT msg, WPARAM wParam, LPARAM lParam);
+  HBRUSH BackgroundBrush() const;
+  HFONT Font() const { return font_; }
+  Form* OwnerForm() const { return form_; }
+  // Window text, whatever its length.
+  std::wstring WindowText() const;
+  void PutWindowText(const std::wstring& text);
+
+  // Sends a child's notification up to our parent once no child handled it;
+  // containers need this because a group box keeps what it receives.
+  bool RouteChildMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+ private:
+  static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+
+  Form* form_ = nullptr;
+  Control* parent_ = nullptr;
+  HWND hwnd_ = nullptr;
+  int id_ = 0;
+  std::wstring name_;
+  std::optional<COLORREF> color_;
+  COLORREF fontColor_ = RGB(0, 0, 0);
+  UniqueBrush brush_;
+  UniqueFont ownFont_;
+  HFONT font_ = nullptr;
+};
+
+// Finds the child window a parent's message is about, or null.
+HWND ChildOfMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Gives the child control of a parent's message the first word.
+bool ReflectToChild(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+}  // namespace forms

@@ -1,0 +1,336 @@
+#include "forms/form.h"
+
+#include <commctrl.h>
+
+#include <mutex>
+
+#include "forms/screen_cursor.h"
+#include "plugin/module_state.h"
+
+namespace forms {
+namespace {
+
+std::mutex g_classesLock;
+std::vector<std::wstring> g_classes;
+
+template <class Fn>
+Fn* UserFunction(const char* name) {
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  FARPROC p = user32 ? GetProcAddress(user32, name) : nullptr;
+  return reinterpret_cast<Fn*>(reinterpret_cast<void*>(p));
+}
+
+void EnsureCommonControls() {
+  static const bool done = [] {
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_BAR_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+    return InitCommonControlsEx(&icc) != FALSE;
+  }();
+  (void)done;
+}
+
+void RegisterFormClass(const wchar_t* className, WNDPROC proc) {
+  const HINSTANCE instance = module::Instance();
+  WNDCLASSEXW existing{};
+  existing.cbSize = sizeof(existing);
+  if (GetClassInfoExW(instance, className, &existing)) {
+    if (existing.lpfnWndProc != proc) throw LayoutError("window class taken by another window procedure");
+    return;
+  }
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = className;
+  if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+    throw LayoutError("cannot register the form's window class");
+  std::lock_guard<std::mutex> lock(g_classesLock);
+  g_classes.emplace_back(className);
+}
+
+int WindowDpi(HWND hwnd) {
+  using GetDpiForWindowFn = UINT WINAPI(HWND);
+  static GetDpiForWindowFn* const getDpi = UserFunction<GetDpiForWindowFn>("GetDpiForWindow");
+  if (getDpi && hwnd) {
+    const UINT dpi = getDpi(hwnd);
+    if (dpi >= 48 && dpi <= 960) return static_cast<int>(dpi);
+  }
+  ScreenDc dc;
+  const int dpi = dc.get() ? GetDeviceCaps(dc.get(), LOGPIXELSX) : 96;
+  return (dpi >= 48 && dpi <= 960) ? dpi : 96;
+}
+
+// Runs an event handler; whatever it throws ends there.
+template <class Fn>
+bool Contained(Fn&& fn) {
+  try {
+    fn();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+void UnregisterFormClasses() {
+  std::lock_guard<std::mutex> lock(g_classesLock);
+  for (const auto& name : g_classes) UnregisterClassW(name.c_str(), module::Instance());
+  g_classes.clear();
+}
+
+Form::Form() = default;
+
+Form::~Form() {
+  if (hwnd_) {
+    // Destroyed from C++: the derived parts are gone, so no event may run.
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+    hwnd_ = nullptr;
+  }
+}
+
+int Form::Scale(int designPixels) const { return MulDiv(designPixels, dpi_, 96); }
+
+UniqueFont Form::MakeFont(int designHeight) const {
+  return UniqueFont(CreateFontW(Scale(designHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, fontFace_.c_str()));
+}
+
+void Form::Bind(std::wstring_view name, Control& control, int id) {
+  if (hwnd_ || constructing_) throw LayoutError("controls are bound before construction");
+  for (const auto& b : bindings_)
+    if (b.name == name || b.control == &control || b.id == id)
+      throw LayoutError("control bound twice");
+  bindings_.push_back({std::wstring(name), &control, id});
+}
+
+void Form::Construct(HWND owner, const wchar_t* className, const wchar_t* layoutName) {
+  if (hwnd_ || windowGone_) throw LayoutError("form constructed twice");
+  const FormLayout layout = LoadLayout(module::Instance(), layoutName);
+  EnsureCommonControls();
+  RegisterFormClass(className, WindowProc);
+
+  const FormSpec& spec = layout.form;
+  color_ = spec.color;
+  helpContext_ = spec.helpContext;
+  fontFace_ = spec.fontFace;
+  brush_.reset(CreateSolidBrush(color_));
+
+  DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  DWORD exStyle = WS_EX_CONTROLPARENT;
+  if (spec.dialogBorder) {
+    exStyle |= WS_EX_DLGMODALFRAME;
+  } else {
+    style |= WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+  }
+  if (spec.stayOnTop) exStyle |= WS_EX_TOPMOST;
+
+  constructing_ = true;
+  ++dispatchDepth_;
+  struct EndConstruction {
+    Form* self;
+    ~EndConstruction() {
+      self->constructing_ = false;
+      --self->dispatchDepth_;
+    }
+  } end{this};
+
+  CreateWindowExW(exStyle, className, spec.caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
+                  spec.clientWidth, spec.clientHeight, owner, nullptr, module::Instance(), this);
+  if (!hwnd_) throw LayoutError("cannot create the form's window");
+  dpi_ = WindowDpi(hwnd_);
+  font_ = MakeFont(spec.fontHeight);
+  fallbackFont_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
+  Place(spec, owner);
+  LoadIcons(spec.icon);
+  CreateControls(layout);
+  // OnCreate failing is the construction failing: the caller hears of it.
+  if (OnCreate) OnCreate();
+  if (windowGone_ || !hwnd_) throw LayoutError("form destroyed while it was created");
+}
+
+void Form::CreateControls(const FormLayout& layout) {
+  for (const auto& b : bindings_) {
+    const ControlSpec* spec = layout.Find(b.name);
+    if (!spec) throw LayoutError("layout lacks a bound control");
+    if (spec->kind != b.control->Kind()) throw LayoutError("layout gives a control of another kind");
+  }
+  for (const auto& spec : layout.controls) {
+    const Binding* binding = nullptr;
+    const Binding* parent = nullptr;
+    for (const auto& b : bindings_) {
+      if (b.name == spec.name) binding = &b;
+      if (!spec.parent.empty() && b.name == spec.parent) parent = &b;
+    }
+    if (!binding) throw LayoutError("layout control has no member to live in");
+    if (!spec.parent.empty() && !parent) throw LayoutError("layout parent has no member");
+    binding->control->Create(*this, parent ? parent->control : nullptr, spec, binding->id);
+  }
+}
+
+void Form::Place(const FormSpec& spec, HWND owner) {
+  RECT r{0, 0, Scale(spec.clientWidth), Scale(spec.clientHeight)};
+  const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE));
+  const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE));
+  using AdjustForDpiFn = BOOL WINAPI(RECT*, DWORD, BOOL, DWORD, UINT);
+  static AdjustForDpiFn* const adjustForDpi = UserFunction<AdjustForDpiFn>("AdjustWindowRectExForDpi");
+  if (!(adjustForDpi && adjustForDpi(&r, style, FALSE, exStyle, static_cast<UINT>(dpi_))))
+    AdjustWindowRectEx(&r, style, FALSE, exStyle);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+
+  int x = 0, y = 0;
+  if (spec.centered) {
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    HMONITOR mon = MonitorFromWindow(owner ? owner : hwnd_, MONITOR_DEFAULTTOPRIMARY);
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (mon && GetMonitorInfoW(mon, &mi)) area = mi.rcMonitor;
+    x = area.left + (area.right - area.left - w) / 2;
+    y = area.top + (area.bottom - area.top - h) / 2;
+  }
+  SetWindowPos(hwnd_, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+
+  // The frame the system draws may differ from what it predicted; the
+  // client area is what the layout promises.
+  RECT client;
+  if (GetClientRect(hwnd_, &client)) {
+    const int dw = Scale(spec.clientWidth) - client.right;
+    const int dh = Scale(spec.clientHeight) - client.bottom;
+    if (dw || dh) SetWindowPos(hwnd_, nullptr, x - dw / 2, y - dh / 2, w + dw, h + dh, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void Form::LoadIcons(const std::wstring& name) {
+  if (name.empty()) return;
+  const HINSTANCE instance = module::Instance();
+  bigIcon_.reset(static_cast<HICON>(LoadImageW(instance, name.c_str(), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0)));
+  smallIcon_.reset(static_cast<HICON>(LoadImageW(instance, name.c_str(), IMAGE_ICON,
+                                                 GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
+  // A module built without its icon still opens its window.
+  if (bigIcon_) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
+  if (smallIcon_) SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+}
+
+void Form::Show() {
+  if (hwnd_) ShowWindow(hwnd_, SW_SHOWNORMAL);
+}
+
+void Form::Close() {
+  if (!hwnd_) return;
+  ++dispatchDepth_;
+  bool canClose = true;
+  if (OnCloseQuery && !Contained([&] { OnCloseQuery(canClose); })) canClose = false;
+  CloseAction action = CloseAction::Hide;
+  if (canClose && OnClose && !Contained([&] { OnClose(action); })) action = CloseAction::None;
+  if (canClose && hwnd_) {
+    switch (action) {
+      case CloseAction::None: break;
+      case CloseAction::Hide: ShowWindow(hwnd_, SW_HIDE); break;
+      case CloseAction::Minimize: ShowWindow(hwnd_, SW_MINIMIZE); break;
+      case CloseAction::Free: DestroyWindow(hwnd_); break;
+    }
+  }
+  LeaveDispatch();
+}
+
+std::wstring Form::Caption() const {
+  if (!hwnd_) return {};
+  const int n = GetWindowTextLengthW(hwnd_);
+  if (n <= 0) return {};
+  std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+  const int got = GetWindowTextW(hwnd_, text.data(), n + 1);
+  text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return text;
+}
+
+void Form::SetCaption(const std::wstring& caption) {
+  if (hwnd_) SetWindowTextW(hwnd_, caption.c_str());
+}
+
+bool Form::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+
+void Form::RunHelp() {
+  bool callHelp = true;
+  if (OnHelp) Contained([&] { OnHelp(HELP_CONTEXT, helpContext_, callHelp); });
+  // The host owns help: the platform's own help is never started from here.
+}
+
+bool Form::LeaveDispatch() {
+  if (--dispatchDepth_ == 0 && windowGone_ && !constructing_) {
+    delete this;
+    return true;
+  }
+  return false;
+}
+
+LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Form* self = nullptr;
+  if (msg == WM_NCCREATE) {
+    self = static_cast<Form*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    if (self) self->hwnd_ = hwnd;
+  } else {
+    self = reinterpret_cast<Form*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  }
+  if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
+
+  ++self->dispatchDepth_;
+  LRESULT result = 0;
+  try {
+    result = self->Dispatch(hwnd, msg, wParam, lParam);
+  } catch (...) {
+    result = 0;  // nothing may leave a window procedure
+  }
+  self->LeaveDispatch();
+  return result;
+}
+
+LRESULT Form::Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  switch (msg) {
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      hwnd_ = nullptr;
+      windowGone_ = true;
+      return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_DESTROY:
+      if (OnDestroy) Contained([&] { OnDestroy(); });
+      return 0;
+    case WM_CLOSE:
+      Close();  // the form may be freed at the end of this dispatch, not before
+      return 0;
+    case WM_ERASEBKGND: {
+      RECT r;
+      GetClientRect(hwnd, &r);
+      FillRect(reinterpret_cast<HDC>(wParam), &r, brush_ ? brush_.get() : GetSysColorBrush(COLOR_BTNFACE));
+      return 1;
+    }
+    case WM_HELP:
+      RunHelp();
+      return TRUE;
+    case WM_SETCURSOR:
+      if (ApplyScreenCursor()) return TRUE;
+      break;
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_DRAWITEM:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+      if (ReflectToChild(msg, wParam, lParam, result)) return result;
+      break;
+    default:
+      break;
+  }
+  bool handled = false;
+  Contained([&] { handled = HandleMessage(msg, wParam, lParam, result); });
+  if (handled) return result;
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace forms

@@ -1,0 +1,102 @@
+#include "forms/simple_controls.h"
+
+#include <commctrl.h>
+
+#include "forms/form.h"
+#include "plugin/range_error.h"
+
+namespace forms {
+
+void Label::Setup(const ControlSpec& spec) {
+  autoSize_ = !spec.width;
+  FitToText();
+}
+
+void Label::SetCaption(const std::wstring& caption) {
+  PutWindowText(caption);
+  FitToText();
+  Invalidate();
+}
+
+void Label::FitToText() {
+  if (!Handle() || !autoSize_) return;
+  const std::wstring text = WindowText();
+  ScreenDc dc;
+  if (!dc.get()) return;
+  SelectedObject font(dc.get(), Font());
+  RECT r{0, 0, 0, 0};
+  DrawTextW(dc.get(), text.empty() ? L" " : text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  SetWindowPos(Handle(), nullptr, 0, 0, text.empty() ? 0 : r.right, r.bottom,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool Label::Reflect(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (!Control::Reflect(msg, wParam, lParam, result)) return false;
+  if (msg == WM_CTLCOLORSTATIC) SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+  return true;
+}
+
+DWORD Edit::Style(const ControlSpec&) const { return ES_AUTOHSCROLL | ES_LEFT | WS_TABSTOP; }
+
+void Edit::Setup(const ControlSpec& spec) {
+  if (spec.maxLength > 0) SendMessageW(Handle(), EM_LIMITTEXT, static_cast<WPARAM>(spec.maxLength), 0);
+}
+
+const wchar_t* StatusBar::WindowClass() const { return STATUSCLASSNAMEW; }
+
+DWORD StatusBar::Style(const ControlSpec& spec) const {
+  // Placed where the layout says, not where the bar would put itself.
+  return CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER | (spec.sizeGrip ? SBARS_SIZEGRIP : 0);
+}
+
+void StatusBar::Setup(const ControlSpec& spec) {
+  std::vector<int> rights;
+  int right = 0;
+  for (int w : spec.panels) {
+    right = CheckedAdd(right, OwnerForm()->Scale(w));
+    rights.push_back(right);
+  }
+  if (rights.empty()) rights.push_back(-1);
+  if (rights.size() > 255) throw LayoutError("too many status panels");
+  SendMessageW(Handle(), SB_SETPARTS, rights.size(), reinterpret_cast<LPARAM>(rights.data()));
+  texts_.assign(rights.size(), std::wstring());
+  for (size_t i = 0; i < texts_.size(); ++i) SendMessageW(Handle(), SB_SETTEXTW, i, reinterpret_cast<LPARAM>(L""));
+}
+
+void StatusBar::SetPanelText(size_t index, const std::wstring& text) {
+  if (index >= texts_.size()) throw RangeError("status panel " + std::to_string(index) + " does not exist");
+  texts_[index] = text;
+  if (Handle()) SendMessageW(Handle(), SB_SETTEXTW, index, reinterpret_cast<LPARAM>(texts_[index].c_str()));
+}
+
+std::wstring StatusBar::PanelText(size_t index) const {
+  if (index >= texts_.size()) throw RangeError("status panel " + std::to_string(index) + " does not exist");
+  return texts_[index];
+}
+
+const wchar_t* ProgressBar::WindowClass() const { return PROGRESS_CLASSW; }
+
+DWORD ProgressBar::Style(const ControlSpec& spec) const { return spec.vertical ? PBS_VERTICAL : 0; }
+
+void ProgressBar::Setup(const ControlSpec& spec) {
+  SetRange(spec.rangeMin, spec.rangeMax);
+  SendMessageW(Handle(), PBM_SETSTEP, static_cast<WPARAM>(spec.step), 0);
+  SetPosition(spec.position);
+}
+
+void ProgressBar::SetRange(int min, int max) {
+  if (min > max) throw RangeError("empty progress range");
+  min_ = min;
+  max_ = max;
+  if (Handle()) SendMessageW(Handle(), PBM_SETRANGE32, static_cast<WPARAM>(min), static_cast<LPARAM>(max));
+}
+
+void ProgressBar::SetPosition(int position) {
+  if (Handle()) SendMessageW(Handle(), PBM_SETPOS, static_cast<WPARAM>(position), 0);
+}
+
+int ProgressBar::Position() const {
+  return Handle() ? static_cast<int>(SendMessageW(Handle(), PBM_GETPOS, 0, 0)) : 0;
+}
+
+}  // namespace forms

@@ -1,0 +1,82 @@
+// Display controls: label, edit, status bar and progress bar.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "forms/control.h"
+
+namespace forms {
+
+// A STATIC text that sizes itself to its caption and lets its parent's
+// colour show through.
+class Label : public Control {
+ public:
+  ControlKind Kind() const override { return ControlKind::Label; }
+  std::wstring Caption() const { return WindowText(); }
+  void SetCaption(const std::wstring& caption);
+  bool Reflect(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+ protected:
+  const wchar_t* WindowClass() const override { return L"STATIC"; }
+  DWORD Style(const ControlSpec&) const override { return SS_LEFT | SS_NOPREFIX; }
+  void Setup(const ControlSpec& spec) override;
+
+ private:
+  void FitToText();
+  bool autoSize_ = true;
+};
+
+// A single-line EDIT; in the layouts here it is a disabled display field.
+class Edit : public Control {
+ public:
+  ControlKind Kind() const override { return ControlKind::Edit; }
+  std::wstring Text() const { return WindowText(); }
+  void SetText(const std::wstring& text) { PutWindowText(text); }
+
+ protected:
+  const wchar_t* WindowClass() const override { return L"EDIT"; }
+  DWORD Style(const ControlSpec& spec) const override;
+  DWORD ExStyle(const ControlSpec&) const override { return WS_EX_CLIENTEDGE; }
+  std::optional<COLORREF> DefaultColor() const override { return RGB(255, 255, 255); }
+  void Setup(const ControlSpec& spec) override;
+};
+
+// msctls_statusbar32 with fixed-width text panels.
+class StatusBar : public Control {
+ public:
+  ControlKind Kind() const override { return ControlKind::StatusBar; }
+  size_t PanelCount() const { return texts_.size(); }
+  // Both throw RangeError for a panel that does not exist.
+  void SetPanelText(size_t index, const std::wstring& text);
+  std::wstring PanelText(size_t index) const;
+
+ protected:
+  const wchar_t* WindowClass() const override;
+  DWORD Style(const ControlSpec& spec) const override;
+  void Setup(const ControlSpec& spec) override;
+
+ private:
+  std::vector<std::wstring> texts_;
+};
+
+// msctls_progress32, vertical or horizontal.
+class ProgressBar : public Control {
+ public:
+  ControlKind Kind() const override { return ControlKind::ProgressBar; }
+  void SetRange(int min, int max);
+  int Min() const { return min_; }
+  int Max() const { return max_; }
+  void SetPosition(int position);
+  int Position() const;
+
+ protected:
+  const wchar_t* WindowClass() const override;
+  DWORD Style(const ControlSpec& spec) const override;
+  void Setup(const ControlSpec& spec) override;
+
+ private:
+  int min_ = 0, max_ = 100;
+};
+
+}  // namespace forms
