@@ -1,0 +1,154 @@
+#include "host/kit/journal_buffers.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "host/kit/text.h"
+
+namespace {
+
+constexpr wchar_t kFill = L'#';
+constexpr wchar_t kGuard = 0xFDFD;
+constexpr wchar_t kPoison = 0xDDDD;
+
+std::string Hex(uintptr_t p) {
+  char s[32];
+  std::snprintf(s, sizeof s, "0x%llx", static_cast<unsigned long long>(p));
+  return s;
+}
+
+}  // namespace
+
+double KitClockMs() {
+  static const LARGE_INTEGER start = [] {
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return t;
+  }();
+  LARGE_INTEGER now, f;
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&f);
+  return 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) /
+         static_cast<double>(f.QuadPart);
+}
+
+JournalBuffers::JournalBuffers() = default;
+JournalBuffers::~JournalBuffers() = default;
+
+LRESULT JournalBuffers::Get(WPARAM units) {
+  std::lock_guard g(lock_);
+  if (units != kUnits) Fault("GETBUFFER asked for " + std::to_string(units) + " units");
+  if (refuse_) {
+    ++refused_;
+    lastRefused_ = true;
+    return 0;
+  }
+  lastRefused_ = false;
+  auto b = std::make_unique<Buffer>();
+  b->units = std::make_unique<wchar_t[]>(kUnits + kGuardUnits);
+  std::fill_n(b->units.get(), kUnits, kFill);
+  std::fill_n(b->units.get() + kUnits, kGuardUnits, kGuard);
+  const auto p = reinterpret_cast<LRESULT>(b->units.get());
+  buffers_.push_back(std::move(b));
+  return p;
+}
+
+void JournalBuffers::Journal(WPARAM buffer, LPARAM kind) {
+  std::lock_guard g(lock_);
+  JournalLine line;
+  line.kind = kind;
+  line.thread = GetCurrentThreadId();
+  line.ms = KitClockMs();
+  Buffer* b = Find(buffer);
+  if (!b) {
+    line.fault = buffer == 0 && lastRefused_ ? "JOURNAL after GETBUFFER returned 0"
+                                             : "JOURNAL with unknown buffer " + Hex(buffer);
+  } else if (b->state == State::Freed) {
+    line.fault = "JOURNAL after FREEBUFFER of " + Hex(buffer);
+  } else if (b->state == State::Journaled) {
+    line.fault = "second JOURNAL for buffer " + Hex(buffer);
+  } else {
+    b->state = State::Journaled;
+    const wchar_t* u = b->units.get();
+    const wchar_t* end = std::find(u, u + kUnits, L'\0');
+    line.text.assign(u, end);
+    if (!GuardIntact(*b)) line.fault = "write past the 10000 units of " + Hex(buffer);
+    else if (end == u + kUnits) line.fault = "line without terminator in " + Hex(buffer);
+  }
+  if (!line.fault.empty()) Fault(line.fault + " (kind " + std::to_string(kind) + ")");
+  lines_.push_back(std::move(line));
+}
+
+void JournalBuffers::Free(WPARAM buffer) {
+  std::lock_guard g(lock_);
+  Buffer* b = Find(buffer);
+  if (!b) {
+    Fault(buffer == 0 && lastRefused_ ? "FREEBUFFER after GETBUFFER returned 0"
+                                      : "FREEBUFFER with unknown buffer " + Hex(buffer));
+    return;
+  }
+  if (b->state == State::Freed) {
+    Fault("second FREEBUFFER of " + Hex(buffer));
+    return;
+  }
+  if (b->state == State::Handed) Fault("FREEBUFFER before JOURNAL of " + Hex(buffer));
+  if (!GuardIntact(*b)) Fault("write past the 10000 units of " + Hex(buffer));
+  b->state = State::Freed;
+  std::fill_n(b->units.get(), kUnits, kPoison);
+}
+
+void JournalBuffers::Refuse(bool refuse) {
+  std::lock_guard g(lock_);
+  refuse_ = refuse;
+}
+
+std::vector<JournalLine> JournalBuffers::Lines() const {
+  std::lock_guard g(lock_);
+  return lines_;
+}
+
+std::vector<std::string> JournalBuffers::Faults() const {
+  std::lock_guard g(lock_);
+  for (const auto& b : buffers_) {
+    if (b->state != State::Freed || b->auditedLate) continue;
+    const wchar_t* u = b->units.get();
+    if (std::any_of(u, u + kUnits, [](wchar_t c) { return c != kPoison; }) || !GuardIntact(*b)) {
+      b->auditedLate = true;
+      faults_.push_back("write after FREEBUFFER into " +
+                        Hex(reinterpret_cast<uintptr_t>(u)));
+    }
+  }
+  return faults_;
+}
+
+int JournalBuffers::Outstanding() const {
+  std::lock_guard g(lock_);
+  return static_cast<int>(std::count_if(buffers_.begin(), buffers_.end(),
+                                        [](const auto& b) { return b->state != State::Freed; }));
+}
+
+int JournalBuffers::Refused() const {
+  std::lock_guard g(lock_);
+  return refused_;
+}
+
+void JournalBuffers::Clear() {
+  std::lock_guard g(lock_);
+  lines_.clear();
+  faults_.clear();
+  refused_ = 0;
+  // Buffers stay: a module may still hold one between its sends.
+}
+
+JournalBuffers::Buffer* JournalBuffers::Find(WPARAM p) {
+  for (auto& b : buffers_)
+    if (reinterpret_cast<WPARAM>(b->units.get()) == p) return b.get();
+  return nullptr;
+}
+
+void JournalBuffers::Fault(std::string text) { faults_.push_back(std::move(text)); }
+
+bool JournalBuffers::GuardIntact(const Buffer& b) const {
+  const wchar_t* g = b.units.get() + kUnits;
+  return std::all_of(g, g + kGuardUnits, [](wchar_t c) { return c == kGuard; });
+}

@@ -1,0 +1,71 @@
+// The host's side of the journal-buffer protocol, with checks: each line is
+// GETBUFFER (10000 units), JOURNAL (buffer, kind), FREEBUFFER (buffer).
+// Buffers carry a guard zone behind the 10000 units, are pre-filled with a
+// non-zero unit so that a missing terminator shows, and are poisoned, not
+// released, when freed so that a late write shows too.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct JournalLine {
+  std::wstring text;
+  LPARAM kind = 0;
+  std::string fault;  // empty for a line that kept the protocol
+  DWORD thread = 0;
+  double ms = 0;      // since the kit started
+};
+
+class JournalBuffers {
+ public:
+  static constexpr size_t kUnits = 10000;
+  static constexpr size_t kGuardUnits = 64;
+
+  JournalBuffers();
+  ~JournalBuffers();
+  JournalBuffers(const JournalBuffers&) = delete;
+  JournalBuffers& operator=(const JournalBuffers&) = delete;
+
+  // [host window thread] Message handlers; results are the message results.
+  LRESULT Get(WPARAM units);
+  void Journal(WPARAM buffer, LPARAM kind);
+  void Free(WPARAM buffer);
+
+  // [any thread] When set, GETBUFFER answers 0.
+  void Refuse(bool refuse);
+
+  // [any thread] Snapshots. Faults() also audits freed buffers for late writes.
+  std::vector<JournalLine> Lines() const;
+  std::vector<std::string> Faults() const;
+  int Outstanding() const;  // handed out, not freed yet
+  int Refused() const;      // GETBUFFERs answered with 0
+  void Clear();
+
+ private:
+  enum class State { Handed, Journaled, Freed };
+  struct Buffer {
+    std::unique_ptr<wchar_t[]> units;
+    State state = State::Handed;
+    bool auditedLate = false;
+  };
+
+  Buffer* Find(WPARAM p);  // [lock held]
+  void Fault(std::string text);  // [lock held]
+  bool GuardIntact(const Buffer& b) const;
+
+  mutable std::mutex lock_;
+  std::vector<std::unique_ptr<Buffer>> buffers_;
+  mutable std::vector<JournalLine> lines_;
+  mutable std::vector<std::string> faults_;
+  bool refuse_ = false;
+  int refused_ = 0;
+  bool lastRefused_ = false;
+};
+
+// Milliseconds since the kit started, for log stamps.
+double KitClockMs();

@@ -1,0 +1,155 @@
+#include "host/kit/scenario.h"
+
+#include <algorithm>
+#include <set>
+
+#include "host/kit/text.h"
+#include "plugin/host_messages.h"
+
+Scenario Scenario::ThreeComponents() {
+  Scenario s;
+  s.parts = {{kind::kGround, L"GND", 1, 1, 0, L""},
+             {kind::kSource, L"V", 1, 2, 1, L""},
+             {kind::kThermometer, L"TH", 1, 2, 1, L""}};
+  s.wires = {{L"V1", 0, L"GND1", 0, false},
+             {L"V1", 1, L"TH1", 0, false},
+             {L"TH1", 1, L"GND1", 0, false}};
+  s.thermometer = L"TH1";
+  return s;
+}
+
+int Scenario::ThermometerIndex() const {
+  for (size_t i = 0; i < parts.size(); ++i)
+    if (parts[i].type + std::to_wstring(parts[i].rank) == thermometer) return static_cast<int>(i);
+  return -1;
+}
+
+int Outcome::Count(UINT msg, WPARAM wParam) const {
+  return static_cast<int>(std::count_if(messages.begin(), messages.end(), [&](const HostMessage& m) {
+    return m.msg == msg && m.wParam == wParam;
+  }));
+}
+
+int Outcome::KernelCount(KitKernelEntry e) const {
+  return static_cast<int>(std::count_if(kernel.begin(), kernel.end(),
+                                        [e](const KitKernelCall& c) { return c.Entry == e; }));
+}
+
+namespace {
+
+Wait Fail(const std::string& why) { return {false, why}; }
+
+Wait Perform(Bench& b, const ThermoWindow& w, const Act& a, KernelModule* kernel,
+             const std::vector<HostMessage>& atStart) {
+  switch (a.kind) {
+    case Act::kPowerOn:
+    case Act::kPowerOff: w.ClickPower(); return {true, {}};
+    case Act::kPause: w.ClickPause(); return {true, {}};
+    case Act::kTypeEndTime: w.TypeEndTime(a.text); return {true, {}};
+    case Act::kPump: PumpFor(a.value); return {true, {}};
+    case Act::kWaitRunState: {
+      const int before = static_cast<int>(std::count_if(
+          atStart.begin(), atStart.end(), [&](const HostMessage& m) {
+            return m.msg == WM_HOST_RUNSTATE && m.wParam == static_cast<WPARAM>(a.value);
+          }));
+      return b.host.WaitForMessage(WM_HOST_RUNSTATE, a.value, a.timeout_ms, before + 1);
+    }
+    case Act::kWaitJournal: return b.host.WaitForJournal(a.text, a.value, a.timeout_ms);
+    case Act::kWaitKernel:
+      if (!kernel) return Fail("no kernel to wait for");
+      return b.host.Until([&] { return kernel->Count(a.entry) >= a.value; }, a.timeout_ms,
+                          std::to_string(a.value) + " kernel calls of entry " +
+                              std::to_string(a.entry));
+    case Act::kWaitTime:
+      return b.host.Until([&] { return w.Time() == a.text; }, a.timeout_ms,
+                          "time field \"" + Narrow(a.text) + "\" (shows \"" + Narrow(w.Time()) +
+                              "\")");
+    case Act::kWaitIdle:
+      return b.host.Until([&] { return !w.IsPowerOn(); }, a.timeout_ms, "Power off");
+    case Act::kClose: w.Close(); return {true, {}};
+  }
+  return Fail("unknown action");
+}
+
+}  // namespace
+
+Outcome RunScenario(const Scenario& s) {
+  Outcome out;
+  Bench b;
+  for (auto [i, v] : s.params) b.params.Set(i, v);
+
+  for (const ScenarioPart& p : s.parts) {
+    const int i = b.schematic.Add(p.kind, p.type, p.rank, p.pins, p.number);
+    if (!p.dependsOn.empty()) b.schematic.DependsOn(i, p.dependsOn);
+  }
+  for (const ScenarioWire& w : s.wires) {
+    const int a = b.schematic.Find(w.a), c = b.schematic.Find(w.b);
+    if (a < 0 || c < 0) {
+      out.report = "wire names an unknown part: " + Narrow(w.a) + " or " + Narrow(w.b);
+      return out;
+    }
+    if (w.oneWay) b.schematic.Link(a, w.pinA, c, w.pinB);
+    else b.schematic.Wire(a, w.pinA, c, w.pinB);
+  }
+  out.thermometerIndex = s.ThermometerIndex();
+  if (out.thermometerIndex < 0) {
+    out.report = "no part named " + Narrow(s.thermometer);
+    return out;
+  }
+
+  std::vector<ComponentModule*> modules;
+  if (s.modules.empty()) {
+    std::set<uint32_t> kinds;
+    for (const ScenarioPart& p : s.parts) kinds.insert(p.kind);
+    modules.push_back(&b.AddComponentModule({kinds.begin(), kinds.end()}));
+  } else {
+    for (const ComponentUse& u : s.modules) {
+      ComponentModule& m = b.AddComponentModule(u.kinds, u.file);
+      if (!m.Ok()) {
+        out.report = m.Error();
+        return out;
+      }
+      b.Script(m, u.script);
+      modules.push_back(&m);
+    }
+  }
+  KernelModule* kernel = nullptr;
+  if (s.withKernel) {
+    kernel = &b.AddKernel(s.kernelFile);
+    if (!kernel->Ok()) {
+      out.report = kernel->Error();
+      return out;
+    }
+    kernel->Script(s.kernel);
+  }
+  if (s.withProduct) b.AddProduct();
+  if (!LoadedProduct().Ok()) {
+    out.report = LoadedProduct().Error();
+    return out;
+  }
+
+  b.PElectro(s.lang);
+  ThermoWindow w;
+  Wait opened = b.Open(static_cast<uint16_t>(out.thermometerIndex), &w, s.lang);
+  out.ok = opened.ok;
+  out.report = opened.report;
+  const auto atStart = b.host.HostMessages();
+  for (size_t i = 0; out.ok && i < s.actions.size(); ++i) {
+    Wait r = Perform(b, w, s.actions[i], kernel, atStart);
+    if (!r.ok) {
+      out.ok = false;
+      out.report = "action " + std::to_string(i) + ": " + r.report;
+    }
+  }
+
+  out.window = ReadState(w);
+  out.messages = b.host.HostMessages();
+  out.journal = b.host.Journal();
+  out.faults = b.host.Faults();
+  if (kernel) out.kernel = kernel->Calls();
+  for (ComponentModule* m : modules) {
+    auto c = m->Calls();
+    out.components.insert(out.components.end(), c.begin(), c.end());
+  }
+  return out;
+}
