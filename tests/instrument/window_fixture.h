@@ -1,0 +1,111 @@
+// An in-process thermometer window over a one-component schematic, with a
+// recording host window. Every wait pumps messages and is bounded.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "instrument/cal_mesure.h"
+#include "instrument/run_control.h"
+#include "instrument/thermo_open.h"
+#include "instrument/thermo_window.h"
+#include "plugin/dyn_array.h"
+#include "plugin/module_state.h"
+#include "tests/support/recorder.h"
+
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+  }
+  return true;
+}
+
+inline void PumpFor(int ms) {
+  PumpUntil([] { return false; }, ms);
+}
+
+inline uint32_t Bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, 4);
+  return u;
+}
+
+class WindowFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!GetDC(nullptr)) GTEST_SKIP() << "no display";
+    module::SetHostWnd(host.hwnd());
+    module::SetLangNum(9);
+    schematic.SetLength(1);
+    std::memcpy(schematic[0].RTypCompo, L"THERMO", 12);
+    schematic[0].RangCompo = 4;
+    params.SetLength(20);
+    params[1] = 3.0;
+    params[9] = 1.0;
+    record = Open();
+    window = record->PThermo;
+    ASSERT_NE(window, nullptr);
+    host.messages.clear();
+    host.lines.clear();
+  }
+
+  void TearDown() override {
+    // Leave no window or run behind for the next test.
+    for (auto& r : opened) {
+      if (auto rec = r.lock(); rec && rec->PThermo && IsWindow(rec->PThermo->Handle())) {
+        if (rec->PThermo->AM.Down()) SendMessageW(rec->PThermo->AM.Handle(), BM_CLICK, 0, 0);
+        if (rec->PThermo->Run) PumpUntil([&] { return rec->PThermo->Run->Ended(); }, 3000);
+        DestroyWindow(rec->PThermo->Handle());
+      }
+    }
+    PumpFor(20);
+  }
+
+  SharedVarDll Open() {
+    auto rec = std::make_shared<TVarDll>();
+    rec->PA = schematic.Var();
+    rec->PD = table.Var();
+    rec->Parms = params.Var();
+    rec->IPosDroit = 0;
+    OpenThermoWindow(nullptr, rec);
+    opened.push_back(rec);
+    return rec;
+  }
+
+  // Makes the window look as after Power on and starts a run with `body`.
+  std::shared_ptr<RunControl> StartBody(TCalMesure::Body body) {
+    window->AM.SetDown(true);
+    window->Pause.SetEnabled(true);
+    window->Run = TCalMesure::Create(record, window->Handle(), nullptr, std::move(body));
+    return window->Run;
+  }
+
+  void ClickPower() { SendMessageW(window->AM.Handle(), BM_CLICK, 0, 0); }
+  void ClickPause() { SendMessageW(window->Pause.Handle(), BM_CLICK, 0, 0); }
+
+  size_t Count(UINT msg, WPARAM w) const {
+    size_t n = 0;
+    for (const auto& m : host.messages) n += (m.msg == msg && m.wParam == w);
+    return n;
+  }
+
+  Recorder host;
+  DynArray<AComposant> schematic;
+  DynArray<TabLibDll> table;
+  DynArray<double> params;
+  SharedVarDll record;
+  TThermo* window = nullptr;
+  std::vector<std::weak_ptr<TVarDll>> opened;
+};
