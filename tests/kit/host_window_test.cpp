@@ -1,0 +1,70 @@
+#include "host/kit/host_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <thread>
+
+#include "plugin/host_messages.h"
+
+namespace {
+
+// What the module does for one line, from any thread.
+void SendLine(HWND host, const wchar_t* text, LPARAM kind) {
+  auto* buf = reinterpret_cast<wchar_t*>(SendMessageW(host, WM_HOST_GETBUFFER, 10000, 0));
+  if (!buf) return;
+  std::wcscpy(buf, text);
+  SendMessageW(host, WM_HOST_JOURNAL, reinterpret_cast<WPARAM>(buf), kind);
+  SendMessageW(host, WM_HOST_FREEBUFFER, reinterpret_cast<WPARAM>(buf), 0);
+}
+
+TEST(HostWindow, LogsMessagesInOrderAndServesJournalLines) {
+  HostWindow h;
+  SendMessageW(h.hwnd(), WM_HOST_RUNSTATE, 1, 0);
+  SendLine(h.hwnd(), L"0101;Pradelin.dll;x", 3);
+  const auto m = h.HostMessages();
+  ASSERT_EQ(m.size(), 4u);
+  EXPECT_EQ(m[0].msg, WM_HOST_RUNSTATE);
+  EXPECT_EQ(m[1].msg, WM_HOST_GETBUFFER);
+  EXPECT_EQ(m[2].msg, WM_HOST_JOURNAL);
+  EXPECT_EQ(m[3].msg, WM_HOST_FREEBUFFER);
+  EXPECT_FALSE(m[0].fromOther);
+  ASSERT_EQ(h.Journal().size(), 1u);
+  EXPECT_EQ(h.Journal()[0].text, L"0101;Pradelin.dll;x");
+  EXPECT_TRUE(h.Faults().empty());
+}
+
+TEST(HostWindow, ServesSendsFromAnotherThreadWhilePumping) {
+  HostWindow h;
+  HWND w = h.hwnd();
+  std::thread t([w] {
+    SendLine(w, L"0132;Pradelin.dll;point", 0);
+    SendMessageW(w, WM_HOST_RUNSTATE, 0, 0);
+  });
+  Wait r = h.WaitForMessage(WM_HOST_RUNSTATE, 0, 3000);
+  t.join();
+  ASSERT_TRUE(r.ok) << r.report;
+  EXPECT_TRUE(h.HostMessages().back().fromOther);
+  ASSERT_TRUE(h.WaitForJournal(L"0132;", 0, 100).ok);
+}
+
+TEST(HostWindow, TimeoutReportNamesWhatWasExpectedAndSeen) {
+  HostWindow h;
+  SendMessageW(h.hwnd(), WM_HOST_INSTANCE, 27, 0);
+  Wait r = h.WaitForMessage(WM_HOST_RUNSTATE, 1, 50);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.report.find("WM_HOST_RUNSTATE(1)"), std::string::npos) << r.report;
+  EXPECT_NE(r.report.find("WM_HOST_INSTANCE(27, 0)"), std::string::npos) << r.report;
+}
+
+TEST(HostWindow, RefusedBufferStopsTheLine) {
+  HostWindow h;
+  h.RefuseBuffers(true);
+  SendLine(h.hwnd(), L"never", 0);
+  EXPECT_EQ(h.Count(WM_HOST_GETBUFFER), 1);
+  EXPECT_EQ(h.Count(WM_HOST_JOURNAL), 0);
+  EXPECT_TRUE(h.Journal().empty());
+  EXPECT_TRUE(h.Faults().empty());
+}
+
+}  // namespace
