@@ -73,60 +73,53 @@ Wait Perform(Bench& b, const ThermoWindow& w, const Act& a, KernelModule* kernel
 
 }  // namespace
 
-Outcome RunScenario(const Scenario& s) {
-  Outcome out;
-  Bench b;
+std::string PrepareBench(const Scenario& s, Bench& b, PreparedBench* out) {
   for (auto [i, v] : s.params) b.params.Set(i, v);
-
   for (const ScenarioPart& p : s.parts) {
     const int i = b.schematic.Add(p.kind, p.type, p.rank, p.pins, p.number);
     if (!p.dependsOn.empty()) b.schematic.DependsOn(i, p.dependsOn);
   }
   for (const ScenarioWire& w : s.wires) {
     const int a = b.schematic.Find(w.a), c = b.schematic.Find(w.b);
-    if (a < 0 || c < 0) {
-      out.report = "wire names an unknown part: " + Narrow(w.a) + " or " + Narrow(w.b);
-      return out;
-    }
+    if (a < 0 || c < 0) return "wire names an unknown part: " + Narrow(w.a) + " or " + Narrow(w.b);
     if (w.oneWay) b.schematic.Link(a, w.pinA, c, w.pinB);
     else b.schematic.Wire(a, w.pinA, c, w.pinB);
   }
-  out.thermometerIndex = s.ThermometerIndex();
-  if (out.thermometerIndex < 0) {
-    out.report = "no part named " + Narrow(s.thermometer);
-    return out;
-  }
+  out->thermometer = s.ThermometerIndex();
+  if (out->thermometer < 0) return "no part named " + Narrow(s.thermometer);
 
-  std::vector<ComponentModule*> modules;
   if (s.modules.empty()) {
     std::set<uint32_t> kinds;
     for (const ScenarioPart& p : s.parts) kinds.insert(p.kind);
-    modules.push_back(&b.AddComponentModule({kinds.begin(), kinds.end()}));
+    ComponentModule& m = b.AddComponentModule({kinds.begin(), kinds.end()});
+    if (!m.Ok()) return m.Error();
+    out->modules.push_back(&m);
   } else {
     for (const ComponentUse& u : s.modules) {
       ComponentModule& m = b.AddComponentModule(u.kinds, u.file);
-      if (!m.Ok()) {
-        out.report = m.Error();
-        return out;
-      }
+      if (!m.Ok()) return m.Error();
       b.Script(m, u.script);
-      modules.push_back(&m);
+      out->modules.push_back(&m);
     }
   }
-  KernelModule* kernel = nullptr;
   if (s.withKernel) {
-    kernel = &b.AddKernel(s.kernelFile);
-    if (!kernel->Ok()) {
-      out.report = kernel->Error();
-      return out;
-    }
-    kernel->Script(s.kernel);
+    out->kernel = &b.AddKernel(s.kernelFile);
+    if (!out->kernel->Ok()) return out->kernel->Error();
+    out->kernel->Script(s.kernel);
   }
   if (s.withProduct) b.AddProduct();
-  if (!LoadedProduct().Ok()) {
-    out.report = LoadedProduct().Error();
-    return out;
-  }
+  if (!LoadedProduct().Ok()) return LoadedProduct().Error();
+  return {};
+}
+
+Outcome RunScenario(const Scenario& s) {
+  Outcome out;
+  Bench b;
+  PreparedBench prep;
+  out.report = PrepareBench(s, b, &prep);
+  out.thermometerIndex = prep.thermometer;
+  if (!out.report.empty()) return out;
+  KernelModule* kernel = prep.kernel;
 
   b.PElectro(s.lang);
   ThermoWindow w;
@@ -147,7 +140,7 @@ Outcome RunScenario(const Scenario& s) {
   out.journal = b.host.Journal();
   out.faults = b.host.Faults();
   if (kernel) out.kernel = kernel->Calls();
-  for (ComponentModule* m : modules) {
+  for (ComponentModule* m : prep.modules) {
     auto c = m->Calls();
     out.components.insert(out.components.end(), c.begin(), c.end());
   }

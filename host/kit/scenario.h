@@ -130,6 +130,18 @@ struct Outcome {
   int KernelCount(KitKernelEntry e) const;
 };
 
+// What PrepareBench loaded for a case.
+struct PreparedBench {
+  int thermometer = -1;
+  std::vector<ComponentModule*> modules;
+  KernelModule* kernel = nullptr;
+};
+
+// [UI thread] Builds the schematic, the parameters and the module table of
+// the case on `b`, with the modules loaded and scripted. Returns an error
+// text, empty on success. The product is not called yet.
+std::string PrepareBench(const Scenario& s, Bench& b, PreparedBench* out);
+
 // [UI thread] Runs the case on a fresh bench; the bench powers off and
 // closes the window afterwards.
 Outcome RunScenario(const Scenario& s);
