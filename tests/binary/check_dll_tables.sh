@@ -8,7 +8,7 @@ dump=$("$objdump" -p "$dll")
 
 grep -q "^Magic.*020b" <<<"$dump" || { echo "not a 64-bit PE (PE32+)"; exit 1; }
 
-exports=$(awk '/\[Ordinal\/Name Pointer\] Table/{t=1;next} t&&/^\s*\[/{print $NF} t&&/^$/{t=0}' <<<"$dump" | sort)
+exports=$(awk '/\[Ordinal\/Name Pointer\] Table/{t=1;next} t&&/^[ \t]*\[/{print $NF} t&&/^$/{t=0}' <<<"$dump" | sort)
 expected=$(printf '%s\n' ChangeCompo GetMaxCompo GetMenuCompo GetTypOp Identity PElectro SupImage | sort)
 if [ "$exports" != "$expected" ]; then
   echo "exports differ:"; diff <(echo "$expected") <(echo "$exports") || true; exit 1
