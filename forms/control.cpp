@@ -8,20 +8,21 @@
 namespace forms {
 namespace {
 constexpr UINT_PTR kSubclassId = 0x50524445;  // one subclass per control
+// Finds the control of a window; GetWindowSubclass is not in every import library.
+constexpr wchar_t kControlProp[] = L"Pradelin.Control";
 }
 
 Control::~Control() {
   if (hwnd_) {
     RemoveWindowSubclass(hwnd_, SubclassProc, kSubclassId);
+    RemovePropW(hwnd_, kControlProp);
     if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
     hwnd_ = nullptr;
   }
 }
 
 Control* Control::FromHandle(HWND hwnd) {
-  DWORD_PTR ref = 0;
-  if (!hwnd || !GetWindowSubclass(hwnd, SubclassProc, kSubclassId, &ref)) return nullptr;
-  return reinterpret_cast<Control*>(ref);
+  return hwnd ? static_cast<Control*>(GetPropW(hwnd, kControlProp)) : nullptr;
 }
 
 bool Control::Enabled() const { return hwnd_ && IsWindowEnabled(hwnd_); }
@@ -112,7 +113,9 @@ void Control::Create(Form& form, Control* parent, const ControlSpec& spec, int i
                           reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(form.Handle(), GWLP_HINSTANCE)),
                           nullptr);
   if (!hwnd_) throw LayoutError("cannot create control window");
-  if (!SetWindowSubclass(hwnd_, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
+  if (!SetPropW(hwnd_, kControlProp, this) ||
+      !SetWindowSubclass(hwnd_, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
+    RemovePropW(hwnd_, kControlProp);
     DestroyWindow(hwnd_);
     hwnd_ = nullptr;
     throw LayoutError("cannot subclass control window");
@@ -157,17 +160,45 @@ LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
   auto* self = reinterpret_cast<Control*>(ref);
   if (msg == WM_NCDESTROY) {
     RemoveWindowSubclass(hwnd, SubclassProc, kSubclassId);
+    RemovePropW(hwnd, kControlProp);
     if (self) self->hwnd_ = nullptr;
     return DefSubclassProc(hwnd, msg, wParam, lParam);
   }
   try {
     if (msg == WM_SETCURSOR && ApplyScreenCursor()) return TRUE;
+    if (RouteHelp(hwnd, msg, wParam, lParam)) return TRUE;
     LRESULT result = 0;
     if (self && self->OnMessage(msg, wParam, lParam, result)) return result;
   } catch (...) {
     // Nothing may leave a window procedure; the message gets its default.
   }
   return DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
+bool RouteHelp(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND form = GetAncestor(hwnd, GA_ROOT);
+  if (!form || form == hwnd) return false;
+  switch (msg) {
+    case WM_KEYDOWN:
+      if (wParam != VK_F1) return false;
+      break;
+    case WM_KEYF1:
+      return true;  // would come back as a second WM_HELP
+    case WM_HELP:
+      // Straight to the form: not every class hands it to its parent.
+      SendMessageW(form, WM_HELP, wParam, lParam);
+      return true;
+    default:
+      return false;
+  }
+  HELPINFO info{};
+  info.cbSize = sizeof(info);
+  info.iContextType = HELPINFO_WINDOW;
+  info.iCtrlId = GetDlgCtrlID(hwnd);
+  info.hItemHandle = hwnd;
+  GetCursorPos(&info.MousePos);
+  SendMessageW(form, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+  return true;
 }
 
 HWND ChildOfMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -91,6 +91,14 @@ class Control {
   HFONT font_ = nullptr;
 };
 
+// The window's own F1 key, and WM_HELP, go to its top-level form as one
+// WM_HELP. True when `msg` was taken.
+bool RouteHelp(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The message TranslateMessage posts for F1 and DefWindowProc turns into
+// WM_HELP (undocumented, stable since Windows 3.1).
+inline constexpr UINT WM_KEYF1 = 0x004D;
+
 // Finds the child window a parent's message is about, or null.
 HWND ChildOfMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 

@@ -313,6 +313,14 @@ LRESULT Form::Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_HELP:
       RunHelp();
       return TRUE;
+    case WM_KEYF1:
+      return 0;  // F1 on the form itself is taken at WM_KEYDOWN
+    case WM_KEYDOWN:
+      if (wParam == VK_F1) {
+        RunHelp();
+        return 0;
+      }
+      break;
     case WM_SETCURSOR:
       if (ApplyScreenCursor()) return TRUE;
       break;
