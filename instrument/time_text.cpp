@@ -28,6 +28,31 @@ std::wstring FormatTime(const SYSTEMTIME& st, const wchar_t* format) {
   return n > 1 ? std::wstring(buf, n - 1) : std::wstring();
 }
 
+// The regional long time format made fit for a time field: 24 hours with
+// two-digit hours and no AM/PM marker, the regional order and separators
+// kept. A 12-hour clock would show 00:00:00.4 as "12:00:00 AM".
+std::wstring ClockFormat(std::wstring_view regional) {
+  std::wstring out;
+  bool quoted = false;
+  for (size_t k = 0; k < regional.size(); ++k) {
+    const wchar_t c = regional[k];
+    if (c == L'\'') quoted = !quoted;
+    if (quoted || c == L'\'') {
+      out += c;
+    } else if (c == L'h' || c == L'H') {
+      while (k + 1 < regional.size() && (regional[k + 1] == L'h' || regional[k + 1] == L'H')) ++k;
+      out += L"HH";
+    } else if (c == L't') {
+      while (!out.empty() && out.back() == L' ') out.pop_back();
+      while (k + 1 < regional.size() && (regional[k + 1] == L't' || regional[k + 1] == L' ')) ++k;
+    } else {
+      out += c;
+    }
+  }
+  while (!out.empty() && out.front() == L' ') out.erase(out.begin());
+  return out;
+}
+
 }  // namespace
 
 double StrToSec(std::wstring_view t) {
@@ -58,8 +83,10 @@ std::wstring SecToStr(double t, std::wstring_view longTimeFormat) {
     st.wMinute = static_cast<WORD>(M);
     st.wSecond = static_cast<WORD>(S);
     st.wMilliseconds = static_cast<WORD>(Ms);
-    const std::wstring fmt(longTimeFormat);
-    clock = FormatTime(st, fmt.empty() ? nullptr : fmt.c_str());
+    const std::wstring fmt = ClockFormat(longTimeFormat.empty()
+                                             ? LocaleText(LOCALE_STIMEFORMAT, L"HH:mm:ss")
+                                             : std::wstring(longTimeFormat));
+    clock = FormatTime(st, fmt.c_str());
   } else {
     // No time of day has 24 hours or more: count the hours on.
     wchar_t buf[40];

@@ -100,8 +100,12 @@ TEST_F(RunTest, FinMesureResetsTheWindowAndJournalsInOrder) {
       if (host.messages[k].msg == WM_HOST_RUNSTATE) runstateAt = k;
       if (host.messages[k].msg == WM_HOST_JOURNAL) journalAt.push_back(k);
     }
-    if (c.pointLines) EXPECT_LT(journalAt.front(), runstateAt) << c.name;
-    if (c.endLines) EXPECT_GT(journalAt.back(), runstateAt) << c.name;
+    if (c.pointLines) {
+      EXPECT_LT(journalAt.front(), runstateAt) << c.name;
+    }
+    if (c.endLines) {
+      EXPECT_GT(journalAt.back(), runstateAt) << c.name;
+    }
   }
 }
 

@@ -37,6 +37,18 @@ TEST(SecToStr, SplitsIntoClockTimeAndMicroseconds) {
   for (const auto& c : cases) EXPECT_EQ(SecToStr(c.seconds, L"HH:mm:ss"), c.text) << c.seconds;
 }
 
+TEST(SecToStr, ATwelveHourFormatIsShownOnATwoDigit24HourClock) {
+  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+      {L"h:mm:ss tt", L"01:02:05:250000"},
+      {L"tt h:mm:ss", L"01:02:05:250000"},
+      {L"H.mm.ss", L"01.02.05:250000"},
+      {L"HH:mm:ss", L"01:02:05:250000"},
+  };
+  for (const auto& [format, text] : cases) EXPECT_EQ(SecToStr(3725.25, format), text) << format;
+  EXPECT_EQ(SecToStr(0.4, L"h:mm:ss tt"), L"00:00:00:400000");
+  EXPECT_EQ(SecToStr(13 * 3600.0, L"h:mm:ss tt"), L"13:00:00:000000");
+}
+
 TEST(SecToStr, BadTimesDoNotFault) {
   EXPECT_EQ(SecToStr(std::numeric_limits<double>::quiet_NaN(), L"HH:mm:ss"), L"00:00:00:000000");
   EXPECT_EQ(SecToStr(-5, L"HH:mm:ss"), L"00:00:00:000000");
@@ -44,8 +56,10 @@ TEST(SecToStr, BadTimesDoNotFault) {
 }
 
 TEST(SecToStr, UsesTheRegionalLongTimeFormatByDefault) {
-  EXPECT_NE(SecToStr(3725.25).find(L"02"), std::wstring::npos);
-  EXPECT_EQ(SecToStr(3725.25).substr(SecToStr(3725.25).size() - 7), L":250000");
+  const std::wstring text = SecToStr(3725.25);
+  ASSERT_EQ(text.size(), 15u) << "fits the time field";
+  EXPECT_EQ(text.substr(0, 2), L"01");
+  EXPECT_EQ(text.substr(8), L":250000");
 }
 
 struct ReadingCase {
