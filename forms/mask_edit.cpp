@@ -42,6 +42,8 @@ constexpr wchar_t kCtrlC = 3, kCtrlV = 22, kCtrlX = 24, kCtrlA = 1;
 void MaskEdit::Setup(const ControlSpec& spec) {
   mask_ = std::make_unique<EditMask>(spec.mask.empty() ? L"9" : spec.mask);
   SendMessageW(Handle(), EM_LIMITTEXT, mask_->Length(), 0);
+  // Every pixel counts: the designed width barely holds the mask.
+  SendMessageW(Handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
   SetText(spec.caption);
 }
 

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "instrument/run_control.h"
 #include "instrument/thermo_ids.h"
 #include "plugin/host_array.h"
 #include "plugin/host_messages.h"

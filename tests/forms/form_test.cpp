@@ -47,6 +47,19 @@ TEST_F(FormTest, LatchButtonFlipsBeforeOnClick) {
   EXPECT_EQ(seen[1], std::make_pair(false, LRESULT{BST_UNCHECKED}));
 }
 
+TEST_F(FormTest, LatchButtonFlipsOnMouseAndSpace) {
+  Make();
+  std::vector<bool> seen;
+  form->Latch.OnClick = [&] { seen.push_back(form->Latch.Down()); };
+  HWND b = form->Latch.Handle();
+  SendMessageW(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  SendMessageW(b, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  SetFocus(b);
+  SendMessageW(b, WM_KEYDOWN, VK_SPACE, 0x00390001);
+  SendMessageW(b, WM_KEYUP, VK_SPACE, 0xC0390001);
+  EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+}
+
 TEST_F(FormTest, LatchButtonSetDownAndSetCheckFireNoClick) {
   Make();
   int clicks = 0;
