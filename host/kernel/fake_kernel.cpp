@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cwchar>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -159,6 +160,18 @@ void WriteTemperature(KitKernelCall& c, TBlockPar* b, const KitKernelScriptData&
   b->Par2[s.TempIndex] = s.TempStart + n * s.TempStep;
 }
 
+void WriteVectors(const TBlockPar* b, const KitKernelScriptData& s) {
+  if (!b) return;
+  if (s.WriteVm)
+    for (int64_t k = 0; k < DynLength(b->Vm); ++k) b->Vm[k] = s.VmBase + static_cast<double>(k);
+  if (s.WriteAm)
+    for (int64_t k = 0; k < DynLength(b->Am); ++k) b->Am[k] = s.AmBase + static_cast<double>(k);
+}
+
+[[maybe_unused]] double ElementOrNaN(const double* a, int64_t i) {
+  return i >= 0 && i < DynLength(a) ? a[i] : std::numeric_limits<double>::quiet_NaN();
+}
+
 void Delay(const KitKernelScriptData& s) {
   if (s.DelayMs) Sleep(s.DelayMs);
 }
@@ -286,6 +299,7 @@ KIT_EXPORT bool Newton(TBlockPar* block) {
     CopyBlock(c, block, s);
     Delay(s);
     WriteTemperature(c, block, s);
+    WriteVectors(block, s);
     const int n = std::clamp(s.NewtonCount, 0, kKitMaxSequence);
     const bool notConverged = c.Sequence < n ? s.Newton[c.Sequence] : s.NewtonDefault;
     c.Result = notConverged;
@@ -307,6 +321,7 @@ KIT_EXPORT int32_t CalCirLin(TBlockPar* block, int32_t a, double x) {
     c.LinDouble = x;
     Delay(s);
     WriteTemperature(c, block, s);
+    WriteVectors(block, s);
     const int n = std::clamp(s.CalCirLinCount, 0, kKitMaxSequence);
     c.Result = c.Sequence < n ? s.CalCirLin[c.Sequence] : s.CalCirLinDefault;
     Append(c);
@@ -334,6 +349,9 @@ KIT_EXPORT bool FuncCompo(TBlockPar* blockCopy, uint16_t TypOp, int32_t ci, TI* 
     c.Ok = reinterpret_cast<uint64_t>(Ok);
     c.Ano = reinterpret_cast<uint64_t>(Ano);
     c.AnoEmpty = Ano && Ano[0] == 0;
+    c.AiSeen = Ai ? ElementOrNaN(*Ai, b) : std::numeric_limits<double>::quiet_NaN();
+    c.VmSeen = blockCopy ? ElementOrNaN(blockCopy->Vm, b) : std::numeric_limits<double>::quiet_NaN();
+    c.ParSeen = blockCopy ? ElementOrNaN(blockCopy->Par, b) : std::numeric_limits<double>::quiet_NaN();
     Delay(s);
 
     if (s.CallCalCompo && blockCopy) {

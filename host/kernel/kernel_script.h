@@ -36,6 +36,12 @@ struct KitKernelScriptData {
   uint32_t DelayMs;      // slept inside every Newton, CalCirLin and FuncCompo call
   uint8_t CallCalCompo;  // FuncCompo calls block->TAdr[b]
   uint8_t ProbeLock;     // each computing call checks from another thread whether the lock is held
+  // Newton and CalCirLin set Vm[k] := VmBase + k and Am[k] := AmBase + k
+  // for every branch k when asked.
+  uint8_t WriteVm;
+  uint8_t WriteAm;
+  double VmBase;
+  double AmBase;
 };
 
 enum KitKernelEntry : int32_t {
@@ -85,6 +91,8 @@ struct KitKernelCall {
   uint8_t AnoEmpty;  // Ano held the empty text on entry
   uint8_t CalledCalCompo;
   uint8_t CalCompoResult;
+  // FuncCompo: element b of *Ai, block->Vm and block->Par on entry; NaN outside.
+  double AiSeen, VmSeen, ParSeen;
 };
 
 using KitKernelScriptFn = int32_t (*)(const KitKernelScriptData*);

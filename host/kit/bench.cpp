@@ -87,10 +87,11 @@ void Bench::PElectro(uint16_t lang) {
   LoadedProduct().PElectro(host.hwnd(), host.hwnd(), lang, table.Var());
 }
 
-Wait Bench::Open(uint16_t at, ThermoWindow* window, uint16_t lang) {
+Wait Bench::Open(uint16_t at, ThermoWindow* window, uint16_t lang, int inbr) {
   const std::vector<HWND> before = FindThermoWindows();
-  LoadedProduct().ChangeCompo(host.hwnd(), at, schematic.LastIndex(), schematic.Var(),
-                              table.Var(), params.Var(), lang);
+  const uint16_t last = inbr < 0 ? schematic.LastIndex() : static_cast<uint16_t>(inbr);
+  LoadedProduct().ChangeCompo(host.hwnd(), at, last, schematic.Var(), table.Var(), params.Var(),
+                              lang);
   HWND found = nullptr;
   Wait w = host.Until(
       [&] {

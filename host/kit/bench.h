@@ -65,7 +65,8 @@ class Bench {
 
   void PElectro(uint16_t lang = 9);
   // ChangeCompo for schematic index `at`; finds the window it opened.
-  Wait Open(uint16_t at, ThermoWindow* window, uint16_t lang = 9);
+  // `inbr` is INbrComposant, by default the schematic's last index.
+  Wait Open(uint16_t at, ThermoWindow* window, uint16_t lang = 9, int inbr = -1);
 
   // Power on, then the host's WM_HOST_RUNSTATE(1) within `timeout_ms`.
   Wait PowerOn(const ThermoWindow& w, int timeout_ms = 5000);

@@ -103,7 +103,7 @@ LRESULT HostWindow::Handle(UINT msg, WPARAM w, LPARAM l) {
   switch (msg) {
     case WM_HOST_GETBUFFER: result = buffers_.Get(w); break;
     case WM_HOST_JOURNAL:
-      buffers_.Journal(w, l);
+      buffers_.Journal(w, l, m.fromOther);
       if (onJournal) {
         const auto lines = buffers_.Lines();
         if (!lines.empty()) onJournal(lines.back());

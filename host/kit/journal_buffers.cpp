@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "host/kit/text.h"
-
 namespace {
 
 constexpr wchar_t kFill = L'#';
@@ -53,11 +51,12 @@ LRESULT JournalBuffers::Get(WPARAM units) {
   return p;
 }
 
-void JournalBuffers::Journal(WPARAM buffer, LPARAM kind) {
+void JournalBuffers::Journal(WPARAM buffer, LPARAM kind, bool fromOther) {
   std::lock_guard g(lock_);
   JournalLine line;
   line.kind = kind;
   line.thread = GetCurrentThreadId();
+  line.fromOther = fromOther;
   line.ms = KitClockMs();
   Buffer* b = Find(buffer);
   if (!b) {

@@ -18,6 +18,7 @@ struct JournalLine {
   LPARAM kind = 0;
   std::string fault;  // empty for a line that kept the protocol
   DWORD thread = 0;
+  bool fromOther = false;  // sent from another thread than the host window's
   double ms = 0;      // since the kit started
 };
 
@@ -33,7 +34,7 @@ class JournalBuffers {
 
   // [host window thread] Message handlers; results are the message results.
   LRESULT Get(WPARAM units);
-  void Journal(WPARAM buffer, LPARAM kind);
+  void Journal(WPARAM buffer, LPARAM kind, bool fromOther = false);
   void Free(WPARAM buffer);
 
   // [any thread] When set, GETBUFFER answers 0.

@@ -66,6 +66,11 @@ Wait Perform(Bench& b, const ThermoWindow& w, const Act& a, KernelModule* kernel
                               "\")");
     case Act::kWaitIdle:
       return b.host.Until([&] { return !w.IsPowerOn(); }, a.timeout_ms, "Power off");
+    case Act::kWaitStatus:
+      return b.host.Until([&] { return w.Status(a.value).rfind(a.text, 0) == 0; }, a.timeout_ms,
+                          "status panel " + std::to_string(a.value) + " beginning with \"" +
+                              Narrow(a.text) + "\" (shows \"" + Narrow(w.Status(a.value)) +
+                              "\")");
     case Act::kClose: w.Close(); return {true, {}};
   }
   return Fail("unknown action");

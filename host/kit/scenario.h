@@ -55,6 +55,7 @@ struct Act {
     kWaitKernel,    // value calls of entry `entry`
     kWaitTime,      // the time field shows text
     kWaitIdle,      // Power shows off
+    kWaitStatus,    // status panel `value` begins with text
     kClose,         // WM_CLOSE
   } kind = kPump;
   int value = 0;
@@ -80,6 +81,9 @@ struct Act {
     return Make(kWaitTime, 0, std::move(t), timeout);
   }
   static Act WaitIdle(int timeout = 5000) { return Make(kWaitIdle, 0, L"", timeout); }
+  static Act WaitStatus(int panel, std::wstring prefix, int timeout = 5000) {
+    return Make(kWaitStatus, panel, std::move(prefix), timeout);
+  }
   static Act Close() { return Make(kClose); }
 
  private:

@@ -178,6 +178,35 @@ TEST(FakeKernel, FuncCompoCallsTheBranchCalCompo) {
   EXPECT_EQ(cc[0].Seen.Rien2, 77);
 }
 
+TEST(FakeKernel, WritesBranchVectorsAndReportsWhatFuncCompoSees) {
+  KernelModule& k = LoadedKernel();
+  KernelScript s;
+  s.Data().WriteVm = 1;
+  s.Data().VmBase = 10;
+  s.Data().WriteAm = 1;
+  s.Data().AmBase = 20;
+  ASSERT_TRUE(k.Script(s));
+  KernelRun r;
+  DynArray<double> vm(2), am(2), par(2), ai(2);
+  r.block.Vm = vm.Data();
+  r.block.Am = am.Data();
+  r.block.Par = par.Data();
+  par[1] = 7;
+  ai[1] = 8;
+  Entry<NewtonFn>(k, "Newton")(&r.block);
+  EXPECT_EQ(vm[1], 11);
+  EXPECT_EQ(am[0], 20);
+  double iq = 0;
+  int16_t ok = 0;
+  wchar_t ano[kAnoUnits] = {};
+  Entry<FuncCompoFn>(k, "FuncCompo")(&r.block, 5, 0, ai.Var(), &iq, 1, true, ano, kAnoUnits, &ok);
+  const auto c = k.Calls(kKitFuncCompo);
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_EQ(c[0].AiSeen, 8);
+  EXPECT_EQ(c[0].VmSeen, 11);
+  EXPECT_EQ(c[0].ParSeen, 7);
+}
+
 TEST(FakeKernel, VariantsLackExactlyTheirEntry) {
   const struct {
     const wchar_t* file;
