@@ -10,6 +10,8 @@ namespace forms {
 
 class Container : public Control {
  protected:
+  // Tab moves into the children, as in a dialog.
+  DWORD ExStyle(const ControlSpec&) const override { return WS_EX_CONTROLPARENT; }
   bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   virtual void Paint(HDC dc, const RECT& client) = 0;
 };

@@ -167,6 +167,7 @@ LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
   try {
     if (msg == WM_SETCURSOR && ApplyScreenCursor()) return TRUE;
     if (RouteHelp(hwnd, msg, wParam, lParam)) return TRUE;
+    if (RouteTab(hwnd, msg, wParam)) return 0;
     LRESULT result = 0;
     if (self && self->OnMessage(msg, wParam, lParam, result)) return result;
   } catch (...) {
@@ -198,6 +199,18 @@ bool RouteHelp(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   info.hItemHandle = hwnd;
   GetCursorPos(&info.MousePos);
   SendMessageW(form, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+  return true;
+}
+
+bool RouteTab(HWND hwnd, UINT msg, WPARAM wParam) {
+  if (wParam != VK_TAB) return false;
+  if (msg == WM_CHAR) return true;  // the key's own character goes nowhere
+  if (msg != WM_KEYDOWN) return false;
+  HWND form = GetAncestor(hwnd, GA_ROOT);
+  if (!form || form == hwnd) return false;
+  const bool back = GetKeyState(VK_SHIFT) < 0;
+  HWND next = GetNextDlgTabItem(form, hwnd, back ? TRUE : FALSE);
+  if (next && next != hwnd) SetFocus(next);
   return true;
 }
 

@@ -95,6 +95,10 @@ class Control {
 // WM_HELP. True when `msg` was taken.
 bool RouteHelp(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// Tab and Shift+Tab move the focus among the form's tab stops, as a dialog
+// would; forms are no dialogs, so nobody else does it.
+bool RouteTab(HWND hwnd, UINT msg, WPARAM wParam);
+
 // The message TranslateMessage posts for F1 and DefWindowProc turns into
 // WM_HELP (undocumented, stable since Windows 3.1).
 inline constexpr UINT WM_KEYF1 = 0x004D;

@@ -159,6 +159,17 @@ TEST_F(FormTest, F1InAChildAsksTheFormForHelp) {
   EXPECT_EQ(helps, 2);
 }
 
+TEST_F(FormTest, TabMovesAmongTheTabStops) {
+  Make();
+  SetFocus(form->Latch.Handle());
+  SendMessageW(form->Latch.Handle(), WM_KEYDOWN, VK_TAB, 0x000F0001);
+  EXPECT_EQ(GetFocus(), form->Mask.Handle());
+  SendMessageW(form->Mask.Handle(), WM_CHAR, L'\t', 0x000F0001);
+  EXPECT_EQ(form->Mask.Text(), L"00:00:00:000000");
+  SendMessageW(form->Mask.Handle(), WM_KEYDOWN, VK_TAB, 0x000F0001);
+  EXPECT_EQ(GetFocus(), form->Latch.Handle());
+}
+
 TEST_F(FormTest, NotificationsOfNestedChildrenReachTheControl) {
   Make();
   // The latch button lies in a group box inside a panel: its BN_CLICKED and
