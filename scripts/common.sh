@@ -35,6 +35,13 @@ prepare_wine() {
     mkdir -p "$WINEPREFIX"
     timeout 180 wineboot -i >/dev/null 2>&1 || true
   fi
+  # Xvfb has no window manager: Wine would wait 2 s for one at every
+  # DestroyWindow of a shown window. Unmanaged windows do not wait.
+  if [ ! -f "$WINEPREFIX/.unmanaged" ]; then
+    timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+    timeout 60 wineserver -w || true
+    touch "$WINEPREFIX/.unmanaged"
+  fi
 }
 
 XVFB_PID=""
