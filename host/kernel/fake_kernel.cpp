@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cwchar>
 #include <limits>
@@ -42,6 +43,17 @@ State& Shared() {
   static State s;
   return s;
 }
+
+std::atomic<int32_t> busy{0};
+
+// Counts the threads inside an entry, so that a test can wait for a run to
+// leave the kernel before it frees what the run reads.
+struct BusyScope {
+  BusyScope() { ++busy; }
+  ~BusyScope() { --busy; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+};
 
 void AddFault(KitKernelCall& c, const wchar_t* text) {
   const size_t used = std::wcslen(c.Fault);
@@ -207,6 +219,8 @@ KIT_EXPORT int32_t KitKernelLog(KitKernelCall* out, int32_t max) {
   }
 }
 
+KIT_EXPORT int32_t KitKernelBusy() { return busy.load(); }
+
 // The matrix A as CycMat call `call` received it, row by row; returns the
 // cell count, or -1 when there is no such call.
 KIT_EXPORT int32_t KitKernelMatrix(int32_t call, double* out, int32_t max, int32_t* rows,
@@ -229,6 +243,7 @@ KIT_EXPORT int32_t KitKernelMatrix(int32_t call, double* out, int32_t max, int32
 #ifndef KIT_NO_CYCMAT
 KIT_EXPORT bool CycMat(PTA A, int32_t highestBranch, int32_t lMinus1, PTA C, int32_t highestLoop) {
   try {
+    BusyScope inside;
     KitKernelCall c = NewCall(kKitCycMat);
     c.HighestBranch = highestBranch;
     c.LMinus1 = lMinus1;
@@ -294,6 +309,7 @@ KIT_EXPORT uint64_t MathLock() {
 #ifndef KIT_NO_NEWTON
 KIT_EXPORT bool Newton(TBlockPar* block) {
   try {
+    BusyScope inside;
     KitKernelCall c = NewCall(kKitNewton);
     const KitKernelScriptData s = Script();
     CopyBlock(c, block, s);
@@ -314,6 +330,7 @@ KIT_EXPORT bool Newton(TBlockPar* block) {
 #ifndef KIT_NO_CALCIRLIN
 KIT_EXPORT int32_t CalCirLin(TBlockPar* block, int32_t a, double x) {
   try {
+    BusyScope inside;
     KitKernelCall c = NewCall(kKitCalCirLin);
     const KitKernelScriptData s = Script();
     CopyBlock(c, block, s);
@@ -336,6 +353,7 @@ KIT_EXPORT int32_t CalCirLin(TBlockPar* block, int32_t a, double x) {
 KIT_EXPORT bool FuncCompo(TBlockPar* blockCopy, uint16_t TypOp, int32_t ci, TI* Ai, double* iq,
                           int32_t b, bool flag, wchar_t* Ano, int32_t capacity, int16_t* Ok) {
   try {
+    BusyScope inside;
     KitKernelCall c = NewCall(kKitFuncCompo);
     const KitKernelScriptData s = Script();
     CopyBlock(c, blockCopy, s);

@@ -97,6 +97,7 @@ struct KitKernelCall {
 
 using KitKernelScriptFn = int32_t (*)(const KitKernelScriptData*);
 using KitKernelLogFn = int32_t (*)(KitKernelCall*, int32_t);
+using KitKernelBusyFn = int32_t (*)();
 using KitKernelMatrixFn = int32_t (*)(int32_t, double*, int32_t, int32_t*, int32_t*);
 
 // Converges at once, CycMat and CalCirLin succeed, FuncCompo answers Ok 1.

@@ -25,19 +25,40 @@ KernelModule& LoadedKernel(const std::wstring& file) {
   return *m;
 }
 
-Bench::Bench() = default;
+namespace {
+
+std::vector<KernelModule*>& KernelsInUse() {
+  static std::vector<KernelModule*> all;
+  return all;
+}
+
+}  // namespace
+
+Bench::Bench()
+    : arrays_(std::make_unique<HostArrays>()),
+      table(arrays_->table),
+      schematic(arrays_->schematic),
+      params(arrays_->params) {}
 
 Bench::~Bench() {
   try {
     for (const ThermoWindow& w : windows) {
       if (w.IsOpen() && w.IsPowerOn()) w.ClickPower();
     }
-    // A stopped run may still be in a kernel call; let it reach a test point.
-    PumpFor(50);
+    // A stopped run leaves at its next test point, after the kernel call it
+    // is in; a paused one may never, hence the bound.
+    PumpUntil(
+        [] {
+          return std::all_of(KernelsInUse().begin(), KernelsInUse().end(),
+                             [](const KernelModule* k) { return k->Busy() == 0; });
+        },
+        3000, "runs to leave the kernel");
+    PumpFor(20);
     for (const ThermoWindow& w : windows) w.Close();
     PumpFor(20);
   } catch (...) {
   }
+  if (!windows.empty()) arrays_.release();
 }
 
 ProductDll& Bench::AddProduct(uint32_t composant, uint8_t activate) {
@@ -57,6 +78,8 @@ ComponentModule& Bench::AddComponentModule(const std::vector<uint32_t>& kinds,
 KernelModule& Bench::AddKernel(const std::wstring& file, const std::wstring& tableName) {
   KernelModule& k = LoadedKernel(file);
   k.Script(KernelScript());
+  if (std::find(KernelsInUse().begin(), KernelsInUse().end(), &k) == KernelsInUse().end())
+    KernelsInUse().push_back(&k);
   table.Add(tableName, k.Handle(), 0);
   return k;
 }

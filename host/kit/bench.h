@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,17 +29,30 @@ KernelModule& LoadedKernel(const std::wstring& file = L"fake_kernel.dll");
 class Bench {
  public:
   Bench();
-  // Switches Power off and closes every thermometer window still open, so
-  // that no run outlives the arrays it reads.
+  // Switches Power off, waits a bounded time for runs to leave the kernel
+  // and closes every thermometer window still open. The host's arrays of a
+  // bench that opened a window are never freed: a stopped run may still read
+  // them on its way out.
   ~Bench();
   Bench(const Bench&) = delete;
   Bench& operator=(const Bench&) = delete;
 
-  // Declared before `host`: the host window goes first, and the thermometer
-  // windows it owns still find the table while they are destroyed.
-  ModuleTable table;
-  Schematic schematic;
-  ParamBlock params;
+ private:
+  struct HostArrays {
+    ModuleTable table;
+    Schematic schematic;
+    ParamBlock params;
+  };
+  std::unique_ptr<HostArrays> arrays_;
+
+ public:
+  // The host's three arrays; the addresses of their variables stay valid for
+  // the process's life once a window has seen them.
+  ModuleTable& table;
+  Schematic& schematic;
+  ParamBlock& params;
+  // Declared after the arrays: the host window goes first, and the
+  // thermometer windows it owns still find the table while they are destroyed.
   HostWindow host;
 
   // Table entry "pradelin.dll" for the product; returns the product.

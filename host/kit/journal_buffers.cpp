@@ -31,7 +31,12 @@ double KitClockMs() {
 }
 
 JournalBuffers::JournalBuffers() = default;
-JournalBuffers::~JournalBuffers() = default;
+// A buffer not freed yet may still be written by a module thread that is
+// between its sends, so its memory outlives the log.
+JournalBuffers::~JournalBuffers() {
+  for (auto& b : buffers_)
+    if (b->state != State::Freed) b->units.release();
+}
 
 LRESULT JournalBuffers::Get(WPARAM units) {
   std::lock_guard g(lock_);

@@ -79,7 +79,8 @@ KernelModule::KernelModule(const std::wstring& file) : file_(file) {
   script_ = reinterpret_cast<KitKernelScriptFn>(get("KitKernelScript"));
   log_ = reinterpret_cast<KitKernelLogFn>(get("KitKernelLog"));
   matrix_ = reinterpret_cast<KitKernelMatrixFn>(get("KitKernelMatrix"));
-  if (!script_ || !log_ || !matrix_) error_ = Narrow(file) + " lacks the Kit* exports";
+  busy_ = reinterpret_cast<KitKernelBusyFn>(get("KitKernelBusy"));
+  if (!script_ || !log_ || !matrix_ || !busy_) error_ = Narrow(file) + " lacks the Kit* exports";
   else Script(KernelScript());
 }
 

@@ -46,6 +46,8 @@ class KernelModule {
   std::vector<KitKernelCall> Calls() const;
   std::vector<KitKernelCall> Calls(KitKernelEntry e) const;
   int Count(KitKernelEntry e) const { return static_cast<int>(Calls(e).size()); }
+  // Threads inside a kernel entry right now.
+  int Busy() const { return busy_ ? busy_() : 0; }
 
   struct Matrix {
     int rows = 0, cols = 0;
@@ -61,5 +63,6 @@ class KernelModule {
   KitKernelScriptFn script_ = nullptr;
   KitKernelLogFn log_ = nullptr;
   KitKernelMatrixFn matrix_ = nullptr;
+  KitKernelBusyFn busy_ = nullptr;
   std::string error_;
 };
