@@ -33,4 +33,31 @@ TEST(PowerOn, StartsAndStopsARunAndJournalsTheStart) {
   EXPECT_FALSE(o.window.powerOn);
 }
 
+// The automation finds every control of the real window and types into
+// its masked end-time field.
+TEST(PowerOn, AutomationReachesEveryControlOfTheWindow) {
+  Bench b;
+  const int th = b.StandardSetup();
+  b.PElectro();
+  ThermoWindow w;
+  ASSERT_TRUE(b.Open(static_cast<uint16_t>(th), &w).ok);
+  for (int id = kIdErreur; id <= kIdBarTher; ++id) EXPECT_NE(w.Control(id), nullptr) << id;
+  EXPECT_EQ(w.Caption(), L"Measure  TH1");
+  EXPECT_FALSE(w.IsPowerOn());
+  EXPECT_FALSE(w.IsEnabled(kIdPause));
+  w.TypeEndTime(L"00:00:01:500000");
+  EXPECT_EQ(w.EndTime(), L"00:00:01:500000");
+  ASSERT_TRUE(b.PowerOn(w).ok);
+  EXPECT_TRUE(w.IsPowerOn());
+  EXPECT_TRUE(w.IsEnabled(kIdPause));
+  w.ClickPause();
+  EXPECT_TRUE(w.IsPauseOn());
+  w.ClickPause();
+  ASSERT_TRUE(b.PowerOff(w).ok);
+  EXPECT_EQ(w.Status(0).rfind(L"End ", 0), 0u) << Narrow(w.Status(0));
+  w.Close();
+  EXPECT_TRUE(b.host.WaitForMessage(WM_HOST_INSTANCE, kInstanceTag, 1000, 2).ok);
+  EXPECT_FALSE(w.IsOpen());
+}
+
 }  // namespace
