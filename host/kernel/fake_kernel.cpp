@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "host/kernel/kernel_script.h"
@@ -407,4 +408,21 @@ KIT_EXPORT bool FuncCompo(TBlockPar* blockCopy, uint16_t TypOp, int32_t ci, TI* 
     return true;
   }
 }
+#endif
+
+// The engine calls through these types; a drift would only show as a crash.
+#ifndef KIT_NO_CYCMAT
+static_assert(std::is_same_v<decltype(&CycMat), CycMatFn>);
+#endif
+#ifndef KIT_NO_MATHLOCK
+static_assert(std::is_same_v<decltype(&MathLock), MathLockFn>);
+#endif
+#ifndef KIT_NO_NEWTON
+static_assert(std::is_same_v<decltype(&Newton), NewtonFn>);
+#endif
+#ifndef KIT_NO_CALCIRLIN
+static_assert(std::is_same_v<decltype(&CalCirLin), CalCirLinFn>);
+#endif
+#ifndef KIT_NO_FUNCCOMPO
+static_assert(std::is_same_v<decltype(&FuncCompo), FuncCompoFn>);
 #endif

@@ -35,6 +35,20 @@ int Outcome::KernelCount(KitKernelEntry e) const {
                                         [e](const KitKernelCall& c) { return c.Entry == e; }));
 }
 
+std::vector<KitKernelCall> Outcome::KernelCalls(KitKernelEntry e) const {
+  std::vector<KitKernelCall> r;
+  std::copy_if(kernel.begin(), kernel.end(), std::back_inserter(r),
+               [e](const KitKernelCall& c) { return c.Entry == e; });
+  return r;
+}
+
+std::vector<std::wstring> Outcome::JournalTexts(LPARAM kind) const {
+  std::vector<std::wstring> r;
+  for (const JournalLine& j : journal)
+    if (j.kind == kind) r.push_back(j.text);
+  return r;
+}
+
 namespace {
 
 Wait Fail(const std::string& why) { return {false, why}; }

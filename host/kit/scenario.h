@@ -132,6 +132,9 @@ struct Outcome {
 
   int Count(UINT msg, WPARAM wParam) const;
   int KernelCount(KitKernelEntry e) const;
+  std::vector<KitKernelCall> KernelCalls(KitKernelEntry e) const;
+  // Texts of the journal lines of `kind`, in order.
+  std::vector<std::wstring> JournalTexts(LPARAM kind) const;
 };
 
 // What PrepareBench loaded for a case.

@@ -9,6 +9,7 @@
 #include <cwchar>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "host/modules/component_script.h"
@@ -278,4 +279,16 @@ KIT_EXPORT bool CalCompo(uint16_t Op, PTAc* A, PTRc* R, uint16_t NumLg, TabDll* 
     return true;
   }
 }
+#endif
+
+// The host's modules are built against these types; a drift would only show
+// as a crash in the engine.
+#ifndef KIT_NO_RIN
+static_assert(std::is_same_v<decltype(&RInCompo), RInCompoFn>);
+#endif
+#ifndef KIT_NO_INIT
+static_assert(std::is_same_v<decltype(&InitParCompo), InitParCompoFn>);
+#endif
+#ifndef KIT_NO_CALC
+static_assert(std::is_same_v<decltype(&CalCompo), TCalCompo>);
 #endif
