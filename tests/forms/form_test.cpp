@@ -289,7 +289,7 @@ TEST_F(FormTest, FailingOnCreateFailsTheConstruction) {
       },
       std::runtime_error);
   EXPECT_TRUE(ran);
-  EXPECT_EQ(FindWindowW(L"PradelinFormsTest", nullptr), nullptr);
+  EXPECT_EQ(FindWindowW(L"PradelinFormsTest", nullptr), nullptr);  // a class of this program only
 }
 
 TEST_F(FormTest, StatusPanelsAreIndexChecked) {

@@ -98,6 +98,25 @@ HWND FindById(HWND root, int id) {
   return search.found;
 }
 
+// Other test programs may have windows of the same class open meanwhile.
+int ThreadWindowsOfClass(const wchar_t* cls) {
+  struct Count {
+    const wchar_t* cls;
+    int n;
+  } count{cls, 0};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND h, LPARAM l) -> BOOL {
+        auto* c = reinterpret_cast<Count*>(l);
+        wchar_t buf[64] = {};
+        GetClassNameW(h, buf, 64);
+        if (wcscmp(buf, c->cls) == 0) ++c->n;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  return count.n;
+}
+
 std::wstring ClassOf(HWND h) {
   wchar_t buf[64] = {};
   GetClassNameW(h, buf, 64);
@@ -293,7 +312,7 @@ TEST_F(ThermoWindowTest, BadSchematicIndexFailsConstructionWithoutLeaks) {
   EXPECT_THROW(TThermo::Open(nullptr, r), RangeError);
   EXPECT_EQ(r.use_count(), 1);
   EXPECT_EQ(r->PThermo, nullptr);
-  EXPECT_EQ(FindWindowW(kThermoClassName, nullptr), nullptr);
+  EXPECT_EQ(ThreadWindowsOfClass(kThermoClassName), 0);
 
   SharedVarDll none = Record(0);
   none->PA = nullptr;
