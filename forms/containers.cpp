@@ -57,6 +57,10 @@ bool GroupBox::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result
     result = HTCLIENT;
     return true;
   }
+  if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_LBUTTONUP) {
+    result = 0;  // a frame takes neither focus nor clicks
+    return true;
+  }
   if (msg == WM_SETTEXT) {
     result = CallDefault(msg, wParam, lParam);
     Invalidate();

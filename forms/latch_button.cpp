@@ -33,6 +33,12 @@ void LatchButton::Click() {
 
 bool LatchButton::OnMessage(UINT msg, WPARAM wParam, LPARAM, LRESULT& result) {
   switch (msg) {
+    case BM_CLICK:
+      if (!IsWindowEnabled(Handle())) {
+        result = 0;  // automation cannot press what the user cannot
+        return true;
+      }
+      return false;
     case BM_GETCHECK:
       result = down_ ? BST_CHECKED : BST_UNCHECKED;
       return true;
@@ -53,7 +59,7 @@ bool LatchButton::Reflect(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& resul
     const WORD code = HIWORD(wParam);
     // A quick second click arrives as a double click: it still is a click.
     if (code == BN_CLICKED || code == BN_DOUBLECLICKED) {
-      Click();
+      if (Enabled()) Click();
       result = 0;
       return true;
     }

@@ -21,7 +21,7 @@ class MaskEdit : public Control {
 
  protected:
   const wchar_t* WindowClass() const override { return L"EDIT"; }
-  DWORD Style(const ControlSpec&) const override { return ES_LEFT | WS_TABSTOP; }
+  DWORD Style(const ControlSpec&) const override { return ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP; }
   DWORD ExStyle(const ControlSpec&) const override { return WS_EX_CLIENTEDGE; }
   std::optional<COLORREF> DefaultColor() const override { return RGB(255, 255, 255); }
   void Setup(const ControlSpec& spec) override;

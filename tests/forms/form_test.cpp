@@ -60,6 +60,19 @@ TEST_F(FormTest, LatchButtonFlipsOnMouseAndSpace) {
   EXPECT_EQ(seen, (std::vector<bool>{true, false}));
 }
 
+TEST_F(FormTest, DisabledLatchButtonIgnoresClicks) {
+  Make();
+  int clicks = 0;
+  form->Latch.OnClick = [&] { ++clicks; };
+  form->Latch.SetEnabled(false);
+  SendMessageW(form->Latch.Handle(), BM_CLICK, 0, 0);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(form->Latch.Down());
+  form->Latch.SetEnabled(true);
+  SendMessageW(form->Latch.Handle(), BM_CLICK, 0, 0);
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(FormTest, LatchButtonSetDownAndSetCheckFireNoClick) {
   Make();
   int clicks = 0;
