@@ -14,9 +14,10 @@ constexpr wchar_t kControlProp[] = L"Pradelin.Control";
 
 Control::~Control() {
   if (hwnd_) {
+    // The window itself goes with its form's window: destroying it here
+    // would send the half-destroyed form notifications.
     RemoveWindowSubclass(hwnd_, SubclassProc, kSubclassId);
     RemovePropW(hwnd_, kControlProp);
-    if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
     hwnd_ = nullptr;
   }
 }
