@@ -265,6 +265,26 @@ TEST_F(FormTest, DestroyedInsideItsOwnHandlerIsFreedAfterTheOutermostDispatch) {
   form = nullptr;
 }
 
+TEST_F(FormTest, FreedFormLeavesNoFontsOrBrushes) {
+  Make();
+  auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(form->Mask.Handle(), WM_GETFONT, 0, 0));
+  auto formFont = reinterpret_cast<HGDIOBJ>(SendMessageW(form->Name.Handle(), WM_GETFONT, 0, 0));
+  HDC dc = GetDC(form->Name.Handle());
+  auto brush = reinterpret_cast<HGDIOBJ>(SendMessageW(form->Box.Handle(), WM_CTLCOLORSTATIC,
+                                                      reinterpret_cast<WPARAM>(dc),
+                                                      reinterpret_cast<LPARAM>(form->Mask.Handle())));
+  ReleaseDC(form->Name.Handle(), dc);
+  ASSERT_EQ(GetObjectType(font), static_cast<DWORD>(OBJ_FONT));
+  ASSERT_EQ(GetObjectType(formFont), static_cast<DWORD>(OBJ_FONT));
+  ASSERT_EQ(GetObjectType(brush), static_cast<DWORD>(OBJ_BRUSH));
+  DestroyForm(form);
+  form = nullptr;
+  EXPECT_TRUE(deleted);
+  EXPECT_EQ(GetObjectType(font), 0u);
+  EXPECT_EQ(GetObjectType(formFont), 0u);
+  EXPECT_EQ(GetObjectType(brush), 0u);
+}
+
 TEST_F(FormTest, CloseQueryCanRefuseAndHideIsTheDefault) {
   bool allow = false;
   Make([&](TestForm& f) { f.OnCloseQuery = [&](bool& canClose) { canClose = allow; }; });
