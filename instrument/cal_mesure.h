@@ -14,6 +14,9 @@
 #include "plugin/dyn_array.h"
 #include "plugin/host_records.h"
 
+// The math kernel's entries, each with its fixed journal line when missing.
+enum class KernelEntry { CycMat, MathLock, Newton, FuncCompo, CalCirLin };
+
 class TCalMesure : public MeasureThread {
  public:
   // A stand-in for the engine phases, for tests of the thread's reporting.
@@ -35,6 +38,12 @@ class TCalMesure : public MeasureThread {
   void SendDisplay();
   // Sets status panel 0 of the window.
   void ShowStatus(const std::wstring& text);
+  // The fixed line for an entry the math kernel lacks, journal switch or not.
+  void ReportMissingKernelEntry(KernelEntry entry);
+  // Where Pause takes effect and a stop is seen: before every call into a
+  // component module or the kernel and before every display message, never
+  // while the kernel's lock is held.
+  void SafePoint() { Control()->SafePoint(); }
 
   // Run state, shared with the engine phases. [measuring thread]
   SharedVarDll PDDllT;
@@ -64,8 +73,6 @@ class TCalMesure : public MeasureThread {
 
  private:
   TCalMesure(SharedVarDll record, HWND window, std::shared_ptr<RunControl> previous, Body body);
-  // Where Pause takes effect and a stop is seen.
-  void SafePoint() { Control()->SafePoint(); }
   uintptr_t RunId() const { return reinterpret_cast<uintptr_t>(Control().get()); }
   std::wstring WindowCaption() const;
 

@@ -8,6 +8,7 @@
 #include "plugin/host_messages.h"
 #include "plugin/journal.h"
 #include "plugin/module_state.h"
+#include "plugin/range_error.h"
 #include "plugin/texts.h"
 
 namespace {
@@ -57,6 +58,16 @@ void TCalMesure::FinMesure() {
   SendMessageW(module::HostWnd(), WM_HOST_RUNSTATE, 0, 0);
   SendMessageW(Hwdle, WM_RUN_CURSOR_DEFAULT, RunId(), 0);
   if (PDDllT->ActivJournal) SendJournalLine(JournalLine(L"0101", status), kLineStartEnd);
+}
+
+void TCalMesure::ReportMissingKernelEntry(KernelEntry entry) {
+  static constexpr const wchar_t* kLines[] = {
+      L"CycMat=nil, error = 1",    L"MathLock=nil, error = 2",  L"Newton=nil, error = 3",
+      L"FuncCompo=nil, error = 4", L"CalCirLin=nil, error = 6",
+  };
+  const auto k = static_cast<size_t>(entry);
+  if (k >= std::size(kLines)) throw RangeError("unknown kernel entry");
+  SendJournalLine(JournalLine(L"0101", kLines[k]), kLinePoint);
 }
 
 void TCalMesure::ShowStatus(const std::wstring& text) {

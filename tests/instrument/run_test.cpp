@@ -109,6 +109,30 @@ TEST_F(RunTest, FinMesureResetsTheWindowAndJournalsInOrder) {
   }
 }
 
+TEST_F(RunTest, AMissingKernelEntryIsJournaledAlwaysAndTheRunEndsQuietly) {
+  const std::pair<KernelEntry, const wchar_t*> cases[] = {
+      {KernelEntry::CycMat, L"0101;Pradelin.dll;CycMat=nil, error = 1"},
+      {KernelEntry::MathLock, L"0101;Pradelin.dll;MathLock=nil, error = 2"},
+      {KernelEntry::Newton, L"0101;Pradelin.dll;Newton=nil, error = 3"},
+      {KernelEntry::FuncCompo, L"0101;Pradelin.dll;FuncCompo=nil, error = 4"},
+      {KernelEntry::CalCirLin, L"0101;Pradelin.dll;CalCirLin=nil, error = 6"},
+  };
+  for (const auto& [entry, line] : cases) {
+    host.messages.clear();
+    host.lines.clear();
+    auto run = StartBody([&](TCalMesure& r) {
+      r.PDDllT->ActivJournal = false;
+      r.ReportMissingKernelEntry(entry);
+    });
+    ASSERT_TRUE(WaitEnded(run));
+    ASSERT_EQ(host.lines.size(), 1u);
+    EXPECT_EQ(host.lines[0].first, line);
+    EXPECT_EQ(host.lines[0].second, 0);
+    EXPECT_EQ(Count(WM_HOST_RUNSTATE, 0), 0u);
+    EXPECT_TRUE(window->AM.Down()) << "the window still shows the run";
+  }
+}
+
 struct MessagesCase {
   const wchar_t* text;
   std::vector<std::wstring> pieces;
