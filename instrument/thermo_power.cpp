@@ -62,11 +62,7 @@ void TThermo::AMClick() {
     if (Run) Run->RequestStop();
     SendMessageW(module::HostWnd(), WM_HOST_RUNSTATE, 0, 0);
     forms::SetScreenCursor(forms::Cursor::Default);
-    AM.SetCaption(LoadText(kTextOff));
-    AM.SetColor(kReleased);
-    Pause.SetDown(false);
-    Pause.SetColor(kReleased);
-    Pause.SetEnabled(false);
+    ShowIdleButtons();
     Erreur.SetPanelText(0, DatedText(kTextEnd));
   }
 }
