@@ -125,6 +125,13 @@ void Control::Create(Form& form, Control* parent, const ControlSpec& spec, int i
   Setup(spec);
 }
 
+void Control::ReplaceFont(UniqueFont font) {
+  if (!font) return;
+  ownFont_ = std::move(font);
+  font_ = ownFont_.get();
+  if (hwnd_) SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+}
+
 LRESULT Control::CallDefault(UINT msg, WPARAM wParam, LPARAM lParam) {
   return hwnd_ ? DefSubclassProc(hwnd_, msg, wParam, lParam) : 0;
 }

@@ -67,6 +67,8 @@ class Control {
   LRESULT CallDefault(UINT msg, WPARAM wParam, LPARAM lParam);
   HBRUSH BackgroundBrush() const;
   HFONT Font() const { return font_; }
+  // Takes over `font` for this control alone.
+  void ReplaceFont(UniqueFont font);
   Form* OwnerForm() const { return form_; }
   // Window text, whatever its length.
   std::wstring WindowText() const;

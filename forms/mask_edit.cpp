@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "forms/form.h"
+
 namespace forms {
 namespace {
 
@@ -42,9 +44,40 @@ constexpr wchar_t kCtrlC = 3, kCtrlV = 22, kCtrlX = 24, kCtrlA = 1;
 void MaskEdit::Setup(const ControlSpec& spec) {
   mask_ = std::make_unique<EditMask>(spec.mask.empty() ? L"9" : spec.mask);
   SendMessageW(Handle(), EM_LIMITTEXT, mask_->Length(), 0);
-  // Every pixel counts: the designed width barely holds the mask.
-  SendMessageW(Handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
+  SetMargins();
+  FitFontToWidth(spec.fontHeight.value_or(-11));
   SetText(spec.caption);
+}
+
+void MaskEdit::SetMargins() {
+  SendMessageW(Handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 0));
+}
+
+void MaskEdit::FitFontToWidth(int designHeight) {
+  // A face substituted for the designed one may be wider; the whole value
+  // must stay readable, so the font shrinks until it fits.
+  RECT text{};
+  SendMessageW(Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+  const int room = text.right - text.left - 1;  // the caret behind the last digit
+  const std::wstring sample = mask_->Normalize(std::wstring(mask_->Length(), L'0'));
+  ScreenDc dc;
+  if (!dc.get() || room <= 0) return;
+  for (int height = designHeight; height < -6; ++height) {
+    UniqueFont font = OwnerForm()->MakeFont(height);
+    if (!font) return;
+    SIZE size{};
+    {
+      SelectedObject selected(dc.get(), font.get());
+      GetTextExtentPoint32W(dc.get(), sample.c_str(), static_cast<int>(sample.size()), &size);
+    }
+    if (size.cx <= room) {
+      if (height != designHeight) {
+        ReplaceFont(std::move(font));
+        SetMargins();  // a new font brings its own margins
+      }
+      return;
+    }
+  }
 }
 
 std::wstring MaskEdit::Text() const {
@@ -67,6 +100,7 @@ void MaskEdit::Show(const std::wstring& shown, size_t caret) {
   // Through the class itself: our WM_SETTEXT would normalise it again.
   CallDefault(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(shown.c_str()));
   CallDefault(EM_SETSEL, caret, caret);
+  CallDefault(EM_SCROLLCARET, 0, 0);
 }
 
 void MaskEdit::CopySelection() {
@@ -167,6 +201,9 @@ bool MaskEdit::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result
       const auto* text = reinterpret_cast<const wchar_t*>(lParam);
       const std::wstring shown = mask_->Normalize(text ? text : L"");
       result = CallDefault(WM_SETTEXT, wParam, reinterpret_cast<LPARAM>(shown.c_str()));
+      // A new value is read from its start, the hours.
+      CallDefault(EM_SETSEL, 0, 0);
+      CallDefault(EM_SCROLLCARET, 0, 0);
       return true;
     }
     case WM_IME_CHAR:

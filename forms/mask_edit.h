@@ -28,6 +28,8 @@ class MaskEdit : public Control {
   bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
+  void SetMargins();
+  void FitFontToWidth(int designHeight);
   void Selection(size_t& start, size_t& end) const;
   void Show(const std::wstring& shown, size_t caret);
   void PasteClipboard();
