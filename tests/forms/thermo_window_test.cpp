@@ -235,6 +235,21 @@ TEST_F(ThermoWindowTest, FreshWindowIsIdle) {
   EXPECT_EQ(t.PDDllF->IDt, 0);
 }
 
+TEST_F(ThermoWindowTest, TimeFieldsShowTheirWholeValue) {
+  Open();
+  for (HWND h : {window->T2.Handle(), window->Tps.Handle()}) {
+    RECT room{};
+    SendMessageW(h, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&room));
+    HDC dc = GetDC(h);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(h, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, L"88:88:88:888888", 15, &size);
+    SelectObject(dc, old);
+    ReleaseDC(h, dc);
+    EXPECT_LE(size.cx, room.right - room.left);
+  }
+}
+
 TEST_F(ThermoWindowTest, FrenchTexts) {
   module::SetLangNum(12);
   Open();
