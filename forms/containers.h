@@ -11,7 +11,7 @@ namespace forms {
 class Container : public Control {
  protected:
   // Tab moves into the children, as in a dialog.
-  DWORD ExStyle(const ControlSpec&) const override { return WS_EX_CONTROLPARENT; }
+  DWORD ExStyle(const ControlEntry&) const override { return WS_EX_CONTROLPARENT; }
   bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   virtual void Paint(HDC dc, const RECT& client) = 0;
 };
@@ -23,7 +23,7 @@ class Panel : public Container {
 
  protected:
   const wchar_t* WindowClass() const override { return L"STATIC"; }
-  DWORD Style(const ControlSpec&) const override { return SS_NOTIFY | WS_CLIPCHILDREN; }
+  DWORD Style(const ControlEntry&) const override { return SS_NOTIFY | WS_CLIPCHILDREN; }
   void Paint(HDC dc, const RECT& client) override;
 };
 
@@ -36,7 +36,7 @@ class GroupBox : public Container {
 
  protected:
   const wchar_t* WindowClass() const override { return L"BUTTON"; }
-  DWORD Style(const ControlSpec&) const override { return BS_GROUPBOX | WS_CLIPCHILDREN; }
+  DWORD Style(const ControlEntry&) const override { return BS_GROUPBOX | WS_CLIPCHILDREN; }
   bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   void Paint(HDC dc, const RECT& client) override;
 };

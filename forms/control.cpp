@@ -84,32 +84,32 @@ void Control::PutWindowText(const std::wstring& text) {
   if (hwnd_) SetWindowTextW(hwnd_, text.c_str());
 }
 
-void Control::Create(Form& form, Control* parent, const ControlSpec& spec, int id) {
+void Control::Create(Form& form, Control* parent, const ControlEntry& entry, int id) {
   if (hwnd_) throw LayoutError("control created twice");
   form_ = &form;
   parent_ = parent;
   id_ = id;
-  name_ = spec.name;
+  name_ = entry.name;
 
-  if (spec.color) {
-    SetColor(*spec.color);
+  if (entry.color) {
+    SetColor(*entry.color);
   } else if (auto c = DefaultColor()) {
     SetColor(*c);
   }
-  fontColor_ = spec.fontColor.value_or(RGB(0, 0, 0));
-  if (spec.fontHeight) {
-    ownFont_ = form.MakeFont(*spec.fontHeight);
+  fontColor_ = entry.fontColor.value_or(RGB(0, 0, 0));
+  if (entry.fontHeight) {
+    ownFont_ = form.MakeFont(*entry.fontHeight);
     font_ = ownFont_.get();
   }
   if (!font_) font_ = form.Font();
 
   const HWND parentWnd = parent ? parent->Handle() : form.Handle();
-  const int w = spec.width ? form.Scale(*spec.width) : 0;
-  const int h = spec.height ? form.Scale(*spec.height) : 0;
-  DWORD style = WS_CHILD | WS_VISIBLE | Style(spec);
-  if (!spec.enabled) style |= WS_DISABLED;
-  hwnd_ = CreateWindowExW(ExStyle(spec), WindowClass(), spec.caption.c_str(), style,
-                          form.Scale(spec.left), form.Scale(spec.top), w, h, parentWnd,
+  const int w = entry.width ? form.Scale(*entry.width) : 0;
+  const int h = entry.height ? form.Scale(*entry.height) : 0;
+  DWORD style = WS_CHILD | WS_VISIBLE | Style(entry);
+  if (!entry.enabled) style |= WS_DISABLED;
+  hwnd_ = CreateWindowExW(ExStyle(entry), WindowClass(), entry.caption.c_str(), style,
+                          form.Scale(entry.left), form.Scale(entry.top), w, h, parentWnd,
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                           reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(form.Handle(), GWLP_HINSTANCE)),
                           nullptr);
@@ -122,7 +122,7 @@ void Control::Create(Form& form, Control* parent, const ControlSpec& spec, int i
     throw LayoutError("cannot subclass control window");
   }
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-  Setup(spec);
+  Setup(entry);
 }
 
 void Control::ReplaceFont(UniqueFont font) {

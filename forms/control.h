@@ -43,7 +43,7 @@ class Control {
   void Invalidate() const;
 
   // [forms] Makes the window from its layout entry; throws on failure.
-  void Create(Form& form, Control* parent, const ControlSpec& spec, int id);
+  void Create(Form& form, Control* parent, const ControlEntry& entry, int id);
 
   // [forms] A notification or colour request about this control that its
   // parent received; true when handled, with the parent's result.
@@ -55,12 +55,12 @@ class Control {
  protected:
   // The standard window class and styles of this kind of control.
   virtual const wchar_t* WindowClass() const = 0;
-  virtual DWORD Style(const ControlSpec& spec) const = 0;
-  virtual DWORD ExStyle(const ControlSpec&) const { return 0; }
+  virtual DWORD Style(const ControlEntry& entry) const = 0;
+  virtual DWORD ExStyle(const ControlEntry&) const { return 0; }
   // Colour when the layout gives none; nullopt: the parent's.
   virtual std::optional<COLORREF> DefaultColor() const { return std::nullopt; }
-  // Kind-specific set-up once the window exists.
-  virtual void Setup(const ControlSpec&) {}
+  // The kind's own set-up once the window exists.
+  virtual void Setup(const ControlEntry&) {}
   // Messages of the control's own window, before its class sees them.
   virtual bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 

@@ -113,20 +113,20 @@ void Form::Construct(HWND owner, const wchar_t* className, const wchar_t* layout
   EnsureCommonControls();
   RegisterFormClass(className, WindowProc);
 
-  const FormSpec& spec = layout.form;
-  color_ = spec.color;
-  helpContext_ = spec.helpContext;
-  fontFace_ = spec.fontFace;
+  const FormSettings& settings = layout.form;
+  color_ = settings.color;
+  helpContext_ = settings.helpContext;
+  fontFace_ = settings.fontFace;
   brush_.reset(CreateSolidBrush(color_));
 
   DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   DWORD exStyle = WS_EX_CONTROLPARENT;
-  if (spec.dialogBorder) {
+  if (settings.dialogBorder) {
     exStyle |= WS_EX_DLGMODALFRAME;
   } else {
     style |= WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
   }
-  if (spec.stayOnTop) exStyle |= WS_EX_TOPMOST;
+  if (settings.stayOnTop) exStyle |= WS_EX_TOPMOST;
 
   constructing_ = true;
   ++dispatchDepth_;
@@ -138,15 +138,15 @@ void Form::Construct(HWND owner, const wchar_t* className, const wchar_t* layout
     }
   } end{this};
 
-  CreateWindowExW(exStyle, className, spec.caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
-                  spec.clientWidth, spec.clientHeight, owner, nullptr, module::Instance(), this);
+  CreateWindowExW(exStyle, className, settings.caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
+                  settings.clientWidth, settings.clientHeight, owner, nullptr, module::Instance(), this);
   if (!hwnd_) throw LayoutError("cannot create the form's window");
   dpi_ = WindowDpi(hwnd_);
-  font_ = MakeFont(spec.fontHeight);
+  font_ = MakeFont(settings.fontHeight);
   fallbackFont_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
-  Place(spec, owner);
-  LoadIcons(spec.icon);
+  Place(settings, owner);
+  LoadIcons(settings.icon);
   CreateControls(layout);
   // OnCreate failing is the construction failing: the caller hears of it.
   if (OnCreate) OnCreate();
@@ -155,25 +155,25 @@ void Form::Construct(HWND owner, const wchar_t* className, const wchar_t* layout
 
 void Form::CreateControls(const FormLayout& layout) {
   for (const auto& b : bindings_) {
-    const ControlSpec* spec = layout.Find(b.name);
-    if (!spec) throw LayoutError("layout lacks a bound control");
-    if (spec->kind != b.control->Kind()) throw LayoutError("layout gives a control of another kind");
+    const ControlEntry* entry = layout.Find(b.name);
+    if (!entry) throw LayoutError("layout lacks a bound control");
+    if (entry->kind != b.control->Kind()) throw LayoutError("layout gives a control of another kind");
   }
-  for (const auto& spec : layout.controls) {
+  for (const auto& entry : layout.controls) {
     const Binding* binding = nullptr;
     const Binding* parent = nullptr;
     for (const auto& b : bindings_) {
-      if (b.name == spec.name) binding = &b;
-      if (!spec.parent.empty() && b.name == spec.parent) parent = &b;
+      if (b.name == entry.name) binding = &b;
+      if (!entry.parent.empty() && b.name == entry.parent) parent = &b;
     }
     if (!binding) throw LayoutError("layout control has no member to live in");
-    if (!spec.parent.empty() && !parent) throw LayoutError("layout parent has no member");
-    binding->control->Create(*this, parent ? parent->control : nullptr, spec, binding->id);
+    if (!entry.parent.empty() && !parent) throw LayoutError("layout parent has no member");
+    binding->control->Create(*this, parent ? parent->control : nullptr, entry, binding->id);
   }
 }
 
-void Form::Place(const FormSpec& spec, HWND owner) {
-  RECT r{0, 0, Scale(spec.clientWidth), Scale(spec.clientHeight)};
+void Form::Place(const FormSettings& settings, HWND owner) {
+  RECT r{0, 0, Scale(settings.clientWidth), Scale(settings.clientHeight)};
   const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE));
   const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE));
   using AdjustForDpiFn = BOOL WINAPI(RECT*, DWORD, BOOL, DWORD, UINT);
@@ -183,7 +183,7 @@ void Form::Place(const FormSpec& spec, HWND owner) {
   const int w = r.right - r.left, h = r.bottom - r.top;
 
   int x = 0, y = 0;
-  if (spec.centered) {
+  if (settings.centered) {
     MONITORINFO mi{};
     mi.cbSize = sizeof(mi);
     HMONITOR mon = MonitorFromWindow(owner ? owner : hwnd_, MONITOR_DEFAULTTOPRIMARY);
@@ -198,8 +198,8 @@ void Form::Place(const FormSpec& spec, HWND owner) {
   // client area is what the layout promises.
   RECT client;
   if (GetClientRect(hwnd_, &client)) {
-    const int dw = Scale(spec.clientWidth) - client.right;
-    const int dh = Scale(spec.clientHeight) - client.bottom;
+    const int dw = Scale(settings.clientWidth) - client.right;
+    const int dh = Scale(settings.clientHeight) - client.bottom;
     if (dw || dh) SetWindowPos(hwnd_, nullptr, x - dw / 2, y - dh / 2, w + dw, h + dh, SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }

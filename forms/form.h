@@ -88,7 +88,7 @@ class Form {
   static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void RunHelp();
-  void Place(const FormSpec& spec, HWND owner);
+  void Place(const FormSettings& settings, HWND owner);
   void LoadIcons(const std::wstring& name);
   void CreateControls(const FormLayout& layout);
   // Ends a stretch of work on the form's behalf; the last one out frees a

@@ -4,8 +4,8 @@
 
 namespace forms {
 
-void LatchButton::Setup(const ControlSpec& spec) {
-  borderWidth_ = OwnerForm()->Scale(spec.borderWidth);
+void LatchButton::Setup(const ControlEntry& entry) {
+  borderWidth_ = OwnerForm()->Scale(entry.borderWidth);
 }
 
 void LatchButton::SetDown(bool down) {

@@ -27,8 +27,8 @@ class LatchButton : public Control {
 
  protected:
   const wchar_t* WindowClass() const override { return L"BUTTON"; }
-  DWORD Style(const ControlSpec&) const override { return BS_OWNERDRAW | WS_TABSTOP; }
-  void Setup(const ControlSpec& spec) override;
+  DWORD Style(const ControlEntry&) const override { return BS_OWNERDRAW | WS_TABSTOP; }
+  void Setup(const ControlEntry& entry) override;
   bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:

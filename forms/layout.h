@@ -21,7 +21,7 @@ enum class ControlKind { StatusBar, Panel, ProgressBar, GroupBox, Label, LatchBu
 
 const wchar_t* KindName(ControlKind kind);
 
-struct ControlSpec {
+struct ControlEntry {
   std::wstring name;
   ControlKind kind = ControlKind::Label;
   std::wstring parent;  // empty: the form itself
@@ -41,7 +41,7 @@ struct ControlSpec {
   int borderWidth = 1;
 };
 
-struct FormSpec {
+struct FormSettings {
   int clientWidth = 0, clientHeight = 0;
   COLORREF color = RGB(192, 192, 192);
   std::wstring fontFace = L"MS Sans Serif";
@@ -56,10 +56,10 @@ struct FormSpec {
 };
 
 struct FormLayout {
-  FormSpec form;
-  std::vector<ControlSpec> controls;  // parents always before their children
+  FormSettings form;
+  std::vector<ControlEntry> controls;  // parents always before their children
 
-  const ControlSpec* Find(std::wstring_view name) const;
+  const ControlEntry* Find(std::wstring_view name) const;
 };
 
 // Throws LayoutError naming the line at fault.

@@ -133,7 +133,7 @@ ControlKind ParseKind(const LineParser& p, const std::wstring& v) {
   p.Fail("unknown kind " + Narrow(v));
 }
 
-void ApplyForm(const LineParser& p, const std::map<std::wstring, std::wstring>& pairs, FormSpec& f) {
+void ApplyForm(const LineParser& p, const std::map<std::wstring, std::wstring>& pairs, FormSettings& f) {
   bool haveClient = false;
   for (const auto& [key, v] : pairs) {
     if (key == L"client") {
@@ -174,7 +174,7 @@ void ApplyForm(const LineParser& p, const std::map<std::wstring, std::wstring>& 
   if (!haveClient) p.Fail("form without client size");
 }
 
-void ApplyControl(const LineParser& p, const std::map<std::wstring, std::wstring>& pairs, ControlSpec& c) {
+void ApplyControl(const LineParser& p, const std::map<std::wstring, std::wstring>& pairs, ControlEntry& c) {
   bool havePlace = false;
   for (const auto& [key, v] : pairs) {
     if (key == L"kind") {
@@ -251,7 +251,7 @@ const wchar_t* KindName(ControlKind kind) {
   return L"?";
 }
 
-const ControlSpec* FormLayout::Find(std::wstring_view name) const {
+const ControlEntry* FormLayout::Find(std::wstring_view name) const {
   for (const auto& c : controls)
     if (c.name == name) return &c;
   return nullptr;
@@ -286,11 +286,11 @@ FormLayout ParseLayout(std::wstring_view text) {
       if (!haveForm) p.Fail("control before the form line");
       if (name.empty() || name == L"form") p.Fail("control without a usable name");
       if (layout.Find(name)) p.Fail("control named twice: " + Narrow(name));
-      ControlSpec c;
+      ControlEntry c;
       c.name = name;
       ApplyControl(p, pairs, c);
       if (!c.parent.empty()) {
-        const ControlSpec* parent = layout.Find(c.parent);
+        const ControlEntry* parent = layout.Find(c.parent);
         if (!parent) p.Fail("parent not defined before: " + Narrow(c.parent));
         if (parent->kind != ControlKind::Panel && parent->kind != ControlKind::GroupBox)
           p.Fail("parent is not a container: " + Narrow(c.parent));

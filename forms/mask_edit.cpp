@@ -41,12 +41,12 @@ constexpr wchar_t kCtrlC = 3, kCtrlV = 22, kCtrlX = 24, kCtrlA = 1;
 
 }  // namespace
 
-void MaskEdit::Setup(const ControlSpec& spec) {
-  mask_ = std::make_unique<EditMask>(spec.mask.empty() ? L"9" : spec.mask);
+void MaskEdit::Setup(const ControlEntry& entry) {
+  mask_ = std::make_unique<EditMask>(entry.mask.empty() ? L"9" : entry.mask);
   SendMessageW(Handle(), EM_LIMITTEXT, mask_->Length(), 0);
   SetMargins();
-  FitFontToWidth(spec.fontHeight.value_or(-11));
-  SetText(spec.caption);
+  FitFontToWidth(entry.fontHeight.value_or(-11));
+  SetText(entry.caption);
 }
 
 void MaskEdit::SetMargins() {

@@ -21,10 +21,10 @@ class MaskEdit : public Control {
 
  protected:
   const wchar_t* WindowClass() const override { return L"EDIT"; }
-  DWORD Style(const ControlSpec&) const override { return ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP; }
-  DWORD ExStyle(const ControlSpec&) const override { return WS_EX_CLIENTEDGE; }
+  DWORD Style(const ControlEntry&) const override { return ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP; }
+  DWORD ExStyle(const ControlEntry&) const override { return WS_EX_CLIENTEDGE; }
   std::optional<COLORREF> DefaultColor() const override { return RGB(255, 255, 255); }
-  void Setup(const ControlSpec& spec) override;
+  void Setup(const ControlEntry& entry) override;
   bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:

@@ -7,8 +7,8 @@
 
 namespace forms {
 
-void Label::Setup(const ControlSpec& spec) {
-  autoSize_ = !spec.width;
+void Label::Setup(const ControlEntry& entry) {
+  autoSize_ = !entry.width;
   FitToText();
 }
 
@@ -36,23 +36,23 @@ bool Label::Reflect(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   return true;
 }
 
-DWORD Edit::Style(const ControlSpec&) const { return ES_AUTOHSCROLL | ES_LEFT | WS_TABSTOP; }
+DWORD Edit::Style(const ControlEntry&) const { return ES_AUTOHSCROLL | ES_LEFT | WS_TABSTOP; }
 
-void Edit::Setup(const ControlSpec& spec) {
-  if (spec.maxLength > 0) SendMessageW(Handle(), EM_LIMITTEXT, static_cast<WPARAM>(spec.maxLength), 0);
+void Edit::Setup(const ControlEntry& entry) {
+  if (entry.maxLength > 0) SendMessageW(Handle(), EM_LIMITTEXT, static_cast<WPARAM>(entry.maxLength), 0);
 }
 
 const wchar_t* StatusBar::WindowClass() const { return STATUSCLASSNAMEW; }
 
-DWORD StatusBar::Style(const ControlSpec& spec) const {
+DWORD StatusBar::Style(const ControlEntry& entry) const {
   // Placed where the layout says, not where the bar would put itself.
-  return CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER | (spec.sizeGrip ? SBARS_SIZEGRIP : 0);
+  return CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER | (entry.sizeGrip ? SBARS_SIZEGRIP : 0);
 }
 
-void StatusBar::Setup(const ControlSpec& spec) {
+void StatusBar::Setup(const ControlEntry& entry) {
   std::vector<int> rights;
   int right = 0;
-  for (int w : spec.panels) {
+  for (int w : entry.panels) {
     right = CheckedAdd(right, OwnerForm()->Scale(w));
     rights.push_back(right);
   }
@@ -76,12 +76,12 @@ std::wstring StatusBar::PanelText(size_t index) const {
 
 const wchar_t* ProgressBar::WindowClass() const { return PROGRESS_CLASSW; }
 
-DWORD ProgressBar::Style(const ControlSpec& spec) const { return spec.vertical ? PBS_VERTICAL : 0; }
+DWORD ProgressBar::Style(const ControlEntry& entry) const { return entry.vertical ? PBS_VERTICAL : 0; }
 
-void ProgressBar::Setup(const ControlSpec& spec) {
-  SetRange(spec.rangeMin, spec.rangeMax);
-  SendMessageW(Handle(), PBM_SETSTEP, static_cast<WPARAM>(spec.step), 0);
-  SetPosition(spec.position);
+void ProgressBar::Setup(const ControlEntry& entry) {
+  SetRange(entry.rangeMin, entry.rangeMax);
+  SendMessageW(Handle(), PBM_SETSTEP, static_cast<WPARAM>(entry.step), 0);
+  SetPosition(entry.position);
 }
 
 void ProgressBar::SetRange(int min, int max) {

@@ -19,8 +19,8 @@ class Label : public Control {
 
  protected:
   const wchar_t* WindowClass() const override { return L"STATIC"; }
-  DWORD Style(const ControlSpec&) const override { return SS_LEFT | SS_NOPREFIX; }
-  void Setup(const ControlSpec& spec) override;
+  DWORD Style(const ControlEntry&) const override { return SS_LEFT | SS_NOPREFIX; }
+  void Setup(const ControlEntry& entry) override;
 
  private:
   void FitToText();
@@ -36,10 +36,10 @@ class Edit : public Control {
 
  protected:
   const wchar_t* WindowClass() const override { return L"EDIT"; }
-  DWORD Style(const ControlSpec& spec) const override;
-  DWORD ExStyle(const ControlSpec&) const override { return WS_EX_CLIENTEDGE; }
+  DWORD Style(const ControlEntry& entry) const override;
+  DWORD ExStyle(const ControlEntry&) const override { return WS_EX_CLIENTEDGE; }
   std::optional<COLORREF> DefaultColor() const override { return RGB(255, 255, 255); }
-  void Setup(const ControlSpec& spec) override;
+  void Setup(const ControlEntry& entry) override;
 };
 
 // msctls_statusbar32 with fixed-width text panels.
@@ -53,8 +53,8 @@ class StatusBar : public Control {
 
  protected:
   const wchar_t* WindowClass() const override;
-  DWORD Style(const ControlSpec& spec) const override;
-  void Setup(const ControlSpec& spec) override;
+  DWORD Style(const ControlEntry& entry) const override;
+  void Setup(const ControlEntry& entry) override;
 
  private:
   std::vector<std::wstring> texts_;
@@ -72,8 +72,8 @@ class ProgressBar : public Control {
 
  protected:
   const wchar_t* WindowClass() const override;
-  DWORD Style(const ControlSpec& spec) const override;
-  void Setup(const ControlSpec& spec) override;
+  DWORD Style(const ControlEntry& entry) const override;
+  void Setup(const ControlEntry& entry) override;
 
  private:
   int min_ = 0, max_ = 100;

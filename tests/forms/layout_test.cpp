@@ -52,7 +52,7 @@ TEST(ThermoLayout, ResourceGivesTheDesignedWindow) {
   ASSERT_EQ(layout.controls.size(), std::size(kThermo));
   for (const Expected& e : kThermo) {
     SCOPED_TRACE(testing::Message() << "control " << std::string(e.name, e.name + wcslen(e.name)));
-    const forms::ControlSpec* c = layout.Find(e.name);
+    const forms::ControlEntry* c = layout.Find(e.name);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->kind, e.kind);
     EXPECT_EQ(c->parent, e.parent);
