@@ -59,3 +59,12 @@ stop_x_server() {
   if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
   wineserver -k 2>/dev/null || true
 }
+
+# Everything before running anything: packages, build, X server, Wine prefix.
+prepare_all() {
+  install_missing_packages
+  configure_and_build
+  start_x_server
+  trap stop_x_server EXIT
+  prepare_wine
+}

@@ -2,10 +2,6 @@
 # Installs what is missing, builds, and runs the host stand-in on the bundled
 # sample circuit: it loads Pradelin.dll and opens a thermometer window.
 source "$(dirname "$0")/common.sh"
-install_missing_packages
-configure_and_build
-start_x_server
-trap stop_x_server EXIT
-prepare_wine
+prepare_all
 cd "$BUILD/bin"
 wine demo_host.exe "$ROOT/examples/${1:-divider.circuit}" "${@:2}"
