@@ -13,6 +13,7 @@ constexpr double kKelvinOffset = 273.15;
 }  // namespace
 
 void TThermo::WMAffMesTd(WPARAM wParam, LPARAM) {
+  if (!PDDllF) return;  // the window is being destroyed
   TVarDll& v = *PDDllF;
   if (wParam > UINT32_MAX) throw RangeError("display value wider than 32 bits");
   v.ri = static_cast<uint32_t>(wParam);

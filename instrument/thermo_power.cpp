@@ -37,6 +37,7 @@ void TThermo::ShowIdleButtons() {
 }
 
 void TThermo::AMClick() {
+  if (!PDDllF) return;  // the window is being destroyed
   TVarDll& v = *PDDllF;
   if (AM.Down()) {
     SendMessageW(module::HostWnd(), WM_HOST_RUNSTATE, 1, 0);
