@@ -41,8 +41,10 @@ const char* HostMessageName(UINT msg) {
 std::string DescribeMessage(const HostMessage& m) {
   char s[160];
   const char* name = HostMessageName(m.msg);
+  const bool pointer = m.msg == WM_HOST_JOURNAL || m.msg == WM_HOST_FREEBUFFER;
   if (name) {
-    std::snprintf(s, sizeof s, "%9.1f ms %s(%llu, %lld)%s", m.ms, name,
+    std::snprintf(s, sizeof s, pointer ? "%9.1f ms %s(0x%llx, %lld)%s" : "%9.1f ms %s(%llu, %lld)%s",
+                  m.ms, name,
                   static_cast<unsigned long long>(m.wParam), static_cast<long long>(m.lParam),
                   m.fromOther ? " from another thread" : "");
   } else {

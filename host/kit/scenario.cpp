@@ -51,6 +51,33 @@ std::vector<std::wstring> Outcome::JournalTexts(LPARAM kind) const {
 
 namespace {
 
+// The window and the stand-ins at the moment a step failed.
+std::string Situation(const ThermoState& w, const KernelModule* kernel,
+                      const std::vector<ComponentModule*>& modules) {
+  std::string s = "window: ";
+  if (!w.open) {
+    s += "closed";
+  } else {
+    s += std::string("Power ") + (w.powerOn ? "on" : "off") + ", time \"" + Narrow(w.time) +
+         "\", reading \"" + Narrow(w.celsius) + "\", status \"" + Narrow(w.status0) + "\" | \"" +
+         Narrow(w.status1) + "\"";
+  }
+  if (kernel) {
+    static const char* names[] = {"", "CycMat", "MathLock", "Newton", "CalCirLin", "FuncCompo"};
+    s += "\nkernel calls:";
+    for (int e = kKitCycMat; e <= kKitFuncCompo; ++e)
+      s += std::string(" ") + names[e] + " " +
+           std::to_string(kernel->Count(static_cast<KitKernelEntry>(e)));
+  }
+  for (const ComponentModule* m : modules) {
+    s += "\n" + Narrow(m->File()) + " calls: RInCompo " +
+         std::to_string(m->Calls(kKitRInCompo).size()) + " InitParCompo " +
+         std::to_string(m->Calls(kKitInitParCompo).size()) + " CalCompo " +
+         std::to_string(m->Calls(kKitCalCompo).size());
+  }
+  return s + "\n";
+}
+
 Wait Fail(const std::string& why) { return {false, why}; }
 
 Wait Perform(Bench& b, const ThermoWindow& w, const Act& a, KernelModule* kernel,
@@ -155,6 +182,7 @@ Outcome RunScenario(const Scenario& s) {
   }
 
   out.window = ReadState(w);
+  if (!out.ok) out.report += "\n" + Situation(out.window, kernel, prep.modules);
   out.messages = b.host.HostMessages();
   out.journal = b.host.Journal();
   out.faults = b.host.Faults();
