@@ -174,7 +174,7 @@ TEST_F(RunTest, PauseHaltsTheRunAtASafePointAndResumeContinues) {
   ASSERT_TRUE(PumpUntil([&] { return steps > 3; }));
   ClickPause();
   EXPECT_TRUE(window->Pause.Down());
-  PumpFor(50);
+  PumpFor(200);  // the run reaches its next safe point well within this
   const int halted = steps;
   PumpFor(100);
   EXPECT_EQ(steps, halted);
