@@ -11,7 +11,6 @@
 #include "plugin/texts.h"
 
 namespace {
-constexpr COLORREF kReleased = RGB(0, 0, 0);
 constexpr wchar_t kZeroTime[] = L"00:00:00:000000";
 constexpr wchar_t kLayoutName[] = L"TTHERMO";
 constexpr LPARAM kClosing = 1;
@@ -79,12 +78,7 @@ void TThermo::FormCreate() {
   Tps.SetText(kZeroTime);
   for (size_t i = 0; i < Erreur.PanelCount(); ++i) Erreur.SetPanelText(i, L"");
 
-  AM.SetDown(false);
-  AM.SetCaption(LoadText(168));
-  AM.SetColor(kReleased);
-  Pause.SetDown(false);
-  Pause.SetColor(kReleased);
-  Pause.SetEnabled(false);
+  ShowIdleButtons();
   v.IDt = 0;
 }
 
