@@ -46,7 +46,12 @@ prepare_wine() {
 
 XVFB_PID=""
 start_x_server() {
-  if [ -n "${DISPLAY:-}" ]; then return; fi
+  # A local display is used only when its server is really there.
+  if [ -n "${DISPLAY:-}" ]; then
+    local d="${DISPLAY#*:}"
+    d="${d%%.*}"
+    if [[ "$DISPLAY" != :* ]] || [ -e "/tmp/.X11-unix/X$d" ]; then return; fi
+  fi
   local n=90
   while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
   Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
