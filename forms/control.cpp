@@ -4,6 +4,7 @@
 
 #include "forms/form.h"
 #include "forms/screen_cursor.h"
+#include "forms/window_text.h"
 
 namespace forms {
 namespace {
@@ -70,15 +71,7 @@ HBRUSH Control::BackgroundBrush() const {
   return GetSysColorBrush(COLOR_BTNFACE);
 }
 
-std::wstring Control::WindowText() const {
-  if (!hwnd_) return {};
-  const int n = GetWindowTextLengthW(hwnd_);
-  if (n <= 0) return {};
-  std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-  const int got = GetWindowTextW(hwnd_, text.data(), n + 1);
-  text.resize(got > 0 ? static_cast<size_t>(got) : 0);
-  return text;
-}
+std::wstring Control::WindowText() const { return TextOf(hwnd_); }
 
 void Control::PutWindowText(const std::wstring& text) {
   if (hwnd_) SetWindowTextW(hwnd_, text.c_str());

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "forms/screen_cursor.h"
+#include "forms/window_text.h"
 #include "plugin/module_state.h"
 
 namespace forms {
@@ -238,15 +239,7 @@ void Form::Close() {
   LeaveDispatch();
 }
 
-std::wstring Form::Caption() const {
-  if (!hwnd_) return {};
-  const int n = GetWindowTextLengthW(hwnd_);
-  if (n <= 0) return {};
-  std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-  const int got = GetWindowTextW(hwnd_, text.data(), n + 1);
-  text.resize(got > 0 ? static_cast<size_t>(got) : 0);
-  return text;
-}
+std::wstring Form::Caption() const { return TextOf(hwnd_); }
 
 void Form::SetCaption(const std::wstring& caption) {
   if (hwnd_) SetWindowTextW(hwnd_, caption.c_str());

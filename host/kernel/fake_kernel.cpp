@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "host/ano_text.h"
 #include "host/kernel/kernel_script.h"
 #include "instrument/peer_entries.h"
 #include "plugin/dyn_array_header.h"
@@ -392,12 +393,7 @@ KIT_EXPORT bool FuncCompo(TBlockPar* blockCopy, uint16_t TypOp, int32_t ci, TI* 
     const KitFuncStep& step = c.Sequence < n ? s.Func[c.Sequence] : s.FuncDefault;
     if (Ok) *Ok = step.Ok;
     if (Ano && capacity > 0) {
-      const size_t used = wcsnlen(Ano, capacity);
-      const size_t add = wcsnlen(step.Ano, kKitAnoUnits);
-      if (used + add < static_cast<size_t>(capacity)) {
-        std::wmemcpy(Ano + used, step.Ano, add);
-        Ano[used + add] = 0;
-      } else {
+      if (!AppendAno(Ano, static_cast<size_t>(capacity), step.Ano, kKitAnoUnits)) {
         AddFault(c, L"Ano too small");
       }
     }

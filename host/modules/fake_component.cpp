@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "host/ano_text.h"
 #include "host/modules/component_script.h"
 #include "instrument/peer_entries.h"
 #include "plugin/dyn_array_header.h"
@@ -263,12 +264,7 @@ KIT_EXPORT bool CalCompo(uint16_t Op, PTAc* A, PTRc* R, uint16_t NumLg, TabDll* 
     }
     if (calc.SetOk && Ok) *Ok = calc.Ok;
     if (Ano && N > 0 && calc.Ano[0]) {
-      const size_t used = wcsnlen(Ano, N);
-      const size_t add = wcsnlen(calc.Ano, 64);
-      if (used + add < static_cast<size_t>(N)) {
-        std::wmemcpy(Ano + used, calc.Ano, add);
-        Ano[used + add] = 0;
-      } else {
+      if (!AppendAno(Ano, static_cast<size_t>(N), calc.Ano, std::size(calc.Ano))) {
         AddFault(c, L"Ano too small");
       }
     }
