@@ -135,6 +135,14 @@ TEST(GetMenuCompo, TheBitmapIs16By16With4BitsPerPixel) {
   EXPECT_EQ(bmp, nullptr);
 }
 
+TEST(GetMenuCompo, NullPointersFromTheHostAreLeftAlone) {
+  wchar_t buf[8] = L"#######";
+  entry::GetMenuCompo(nullptr, 8, nullptr, 9);
+  entry::GetMenuCompo(buf, 8, nullptr, 9);
+  EXPECT_EQ(std::wstring(buf), L"Thermom");
+  entry::SupImage(nullptr);
+}
+
 namespace {
 bool InRange(const std::wstring& s, wchar_t lo, wchar_t hi) {
   for (wchar_t c : s)
