@@ -96,6 +96,14 @@ void MaskEdit::Selection(size_t& start, size_t& end) const {
   end = e < s ? s : e;
 }
 
+void MaskEdit::DeleteSelection() {
+  size_t start, end;
+  Selection(start, end);
+  std::wstring shown = WindowText();
+  mask_->Delete(shown, start, end);
+  Show(shown, start);
+}
+
 void MaskEdit::Show(const std::wstring& shown, size_t caret) {
   // Through the class itself: our WM_SETTEXT would normalise it again.
   CallDefault(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(shown.c_str()));
@@ -174,10 +182,7 @@ bool MaskEdit::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result
     }
     case WM_KEYDOWN:
       if (wParam == VK_DELETE) {
-        Selection(start, end);
-        std::wstring shown = WindowText();
-        mask_->Delete(shown, start, end);
-        Show(shown, start);
+        DeleteSelection();
         result = 0;
         return true;
       }
@@ -189,14 +194,10 @@ bool MaskEdit::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result
     case WM_CUT:
       CopySelection();
       [[fallthrough]];
-    case WM_CLEAR: {
-      Selection(start, end);
-      std::wstring shown = WindowText();
-      mask_->Delete(shown, start, end);
-      Show(shown, start);
+    case WM_CLEAR:
+      DeleteSelection();
       result = 0;
       return true;
-    }
     case WM_SETTEXT: {
       const auto* text = reinterpret_cast<const wchar_t*>(lParam);
       const std::wstring shown = mask_->Normalize(text ? text : L"");

@@ -32,6 +32,8 @@ class MaskEdit : public Control {
   void FitFontToWidth(int designHeight);
   void Selection(size_t& start, size_t& end) const;
   void Show(const std::wstring& shown, size_t caret);
+  // Blanks the selected positions, or the one at the caret.
+  void DeleteSelection();
   void PasteClipboard();
   void CopySelection();
 
