@@ -2,15 +2,16 @@
 
 #include <commctrl.h>
 
+#include <atomic>
 #include <mutex>
 
 #include "forms/screen_cursor.h"
 #include "forms/window_text.h"
-#include "plugin/module_state.h"
 
 namespace forms {
 namespace {
 
+std::atomic<HINSTANCE> g_instance{nullptr};
 std::mutex g_classesLock;
 std::vector<std::wstring> g_classes;
 
@@ -30,7 +31,7 @@ void EnsureCommonControls() {
 }
 
 void RegisterFormClass(const wchar_t* className, WNDPROC proc) {
-  const HINSTANCE instance = module::Instance();
+  const HINSTANCE instance = Instance();
   WNDCLASSEXW existing{};
   existing.cbSize = sizeof(existing);
   if (GetClassInfoExW(instance, className, &existing)) {
@@ -75,9 +76,16 @@ bool Contained(Fn&& fn) {
 
 }  // namespace
 
+void SetInstance(HINSTANCE instance) { g_instance.store(instance); }
+
+HINSTANCE Instance() {
+  const HINSTANCE h = g_instance.load();
+  return h ? h : GetModuleHandleW(nullptr);
+}
+
 void UnregisterFormClasses() {
   std::lock_guard<std::mutex> lock(g_classesLock);
-  for (const auto& name : g_classes) UnregisterClassW(name.c_str(), module::Instance());
+  for (const auto& name : g_classes) UnregisterClassW(name.c_str(), Instance());
   g_classes.clear();
 }
 
@@ -110,7 +118,7 @@ void Form::Bind(std::wstring_view name, Control& control, int id) {
 
 void Form::Construct(HWND owner, const wchar_t* className, const wchar_t* layoutName) {
   if (hwnd_ || windowGone_) throw LayoutError("form constructed twice");
-  const FormLayout layout = LoadLayout(module::Instance(), layoutName);
+  const FormLayout layout = LoadLayout(Instance(), layoutName);
   EnsureCommonControls();
   RegisterFormClass(className, WindowProc);
 
@@ -140,7 +148,7 @@ void Form::Construct(HWND owner, const wchar_t* className, const wchar_t* layout
   } end{this};
 
   CreateWindowExW(exStyle, className, settings.caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
-                  settings.clientWidth, settings.clientHeight, owner, nullptr, module::Instance(), this);
+                  settings.clientWidth, settings.clientHeight, owner, nullptr, Instance(), this);
   if (!hwnd_) throw LayoutError("cannot create the form's window");
   dpi_ = WindowDpi(hwnd_);
   font_ = MakeFont(settings.fontHeight);
@@ -207,7 +215,7 @@ void Form::Place(const FormSettings& settings, HWND owner) {
 
 void Form::LoadIcons(const std::wstring& name) {
   if (name.empty()) return;
-  const HINSTANCE instance = module::Instance();
+  const HINSTANCE instance = Instance();
   bigIcon_.reset(static_cast<HICON>(LoadImageW(instance, name.c_str(), IMAGE_ICON,
                                                GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0)));
   smallIcon_.reset(static_cast<HICON>(LoadImageW(instance, name.c_str(), IMAGE_ICON,

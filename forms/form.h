@@ -114,4 +114,9 @@ class Form {
 // module is unloaded, after its last form is gone.
 void UnregisterFormClasses();
 
+// [any thread] The module whose resources and window classes forms use: set
+// once when the module is set up; the executable until then.
+void SetInstance(HINSTANCE instance);
+HINSTANCE Instance();
+
 }  // namespace forms

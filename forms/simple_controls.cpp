@@ -3,7 +3,7 @@
 #include <commctrl.h>
 
 #include "forms/form.h"
-#include "plugin/range_error.h"
+#include "base/range_error.h"
 
 namespace forms {
 

@@ -13,7 +13,7 @@ std::shared_ptr<RunControl> TCalMesure::Create(SharedVarDll record, HWND window,
 
 TCalMesure::TCalMesure(SharedVarDll record, HWND window, std::shared_ptr<RunControl> previous,
                        Body body)
-    : PDDllT(std::move(record)),
+    : RunState(std::move(record)),
       Hwdle(window),
       previous_(std::move(previous)),
       body_(std::move(body)) {
@@ -34,10 +34,11 @@ void TCalMesure::Execute() {
       body_(*this);
       return;
     }
-    if (!ReduceCircuit(*this)) return;
-    if (!NumberNodes(*this)) return;
-    if (!SetUpSolver(*this)) return;
-    RunTimeLoop(*this);
+    for (auto* phase : {ReduceCircuit, NumberNodes, SetUpSolver, RunTimeLoop}) {
+      const PhaseEnd end = phase(*this, *this);
+      if (end == PhaseEnd::kWithMessage) FinMesure();
+      if (end != PhaseEnd::kGoOn) return;
+    }
   } catch (const RunStopped&) {
     // Power off seen at a safe point: the window has already shown the end.
   }

@@ -9,15 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "instrument/engine_records.h"
 #include "instrument/measure_thread.h"
-#include "plugin/dyn_array.h"
+#include "instrument/run_port.h"
+#include "instrument/run_state.h"
 #include "plugin/host_records.h"
 
-// The math kernel's entries, each with its fixed journal line when missing.
-enum class KernelEntry { CycMat, MathLock, Newton, FuncCompo, CalCirLin };
-
-class TCalMesure : public MeasureThread {
+class TCalMesure : public MeasureThread, public RunState, public RunPort {
  public:
   // A stand-in for the engine phases, for tests of the thread's reporting.
   using Body = std::function<void(TCalMesure&)>;
@@ -30,43 +27,18 @@ class TCalMesure : public MeasureThread {
                                             std::shared_ptr<RunControl> previous = {},
                                             Body body = {});
 
-  // Reporting, [measuring thread].
+  // Reporting and test points, [measuring thread].
   void EcritJournal();
-  void EcritMessages();
+  void EcritMessages() override;
   void FinMesure();
-  // Sends the temperature VTp2[IPosDroit] to the window.
-  void SendDisplay();
-  // Sets status panel 0 of the window.
-  void ShowStatus(const std::wstring& text);
-  // The fixed line for an entry the math kernel lacks, journal switch or not.
-  void ReportMissingKernelEntry(KernelEntry entry);
-  // Where Pause takes effect and a stop is seen: before every call into a
-  // component module or the kernel and before every display message, never
-  // while the kernel's lock is held.
-  void SafePoint() { Control()->SafePoint(); }
+  void SendDisplay() override;
+  void ShowStatus(const std::wstring& text) override;
+  void ReportMissingKernelEntry(KernelEntry entry) override;
+  void SafePoint() override { Control()->SafePoint(); }
+  bool StopRequested() const override { return Terminated(); }
+  bool* StopFlag() override { return Control()->StopFlag(); }
 
-  // Run state, shared with the engine phases. [measuring thread]
-  SharedVarDll PDDllT;
   HWND Hwdle = nullptr;
-  TBlockPar BlkPar{};
-  std::wstring s1;
-  std::wstring s2;
-  int32_t MaxPt = 0;
-  int32_t i2 = 0;
-  int32_t i5 = 0;
-  bool PtInter = false;
-  bool Err = false;
-  HANDLE hMutex = nullptr;
-  int16_t Ok = 0;
-  double iq = 0;
-  uint16_t TypOp = 0;
-  DynMatrix TA;
-  DynMatrix TC;
-  DynArray<double> Ai, TX, TV, TVj, AV, AVj, TP, TP2, TVp, VTp, VTp2;
-  DynArray<int32_t> AiRi;
-  DynArray<RComposant> PR;
-  DynArray<TGest> Gest;
-  DynArray<TCalCompo> TAdr;
 
  protected:
   void Execute() override;

@@ -1,10 +1,17 @@
-// The four phases of a run, in the order Execute performs them. Each returns
-// false when it has ended the run (with FinMesure or quietly).
+// The four phases of a run, in the order Execute performs them. Each works
+// on the run's state and reaches its thread only through the port.
 #pragma once
 
-class TCalMesure;
+#include "instrument/run_port.h"
+#include "instrument/run_state.h"
 
-bool ReduceCircuit(TCalMesure& run);
-bool NumberNodes(TCalMesure& run);
-bool SetUpSolver(TCalMesure& run);
-void RunTimeLoop(TCalMesure& run);
+enum class PhaseEnd {
+  kGoOn,         // the next phase follows
+  kWithMessage,  // s1 holds the message; FinMesure ends the run
+  kQuietly,      // the run ends without a message
+};
+
+PhaseEnd ReduceCircuit(RunState& run, RunPort& port);  // circuit_reduction.cpp
+PhaseEnd NumberNodes(RunState& run, RunPort& port);    // node_numbering.cpp
+PhaseEnd SetUpSolver(RunState& run, RunPort& port);    // solver_setup.cpp
+PhaseEnd RunTimeLoop(RunState& run, RunPort& port);    // time_loop.cpp

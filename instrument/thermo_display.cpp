@@ -4,7 +4,7 @@
 #include "forms/message_pump.h"
 #include "instrument/thermo_window.h"
 #include "instrument/time_text.h"
-#include "plugin/range_error.h"
+#include "base/range_error.h"
 
 namespace {
 constexpr float kLowest = -100.0f;

@@ -7,7 +7,7 @@
 #include "plugin/host_messages.h"
 #include "plugin/module_name.h"
 #include "plugin/module_state.h"
-#include "plugin/range_error.h"
+#include "base/range_error.h"
 #include "plugin/texts.h"
 
 namespace {

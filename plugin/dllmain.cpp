@@ -9,6 +9,7 @@ void LibraryProc(HINSTANCE instance, DWORD reason, bool processExit) {
   switch (reason) {
     case DLL_PROCESS_ATTACH:
       module::SetInstance(instance);
+      forms::SetInstance(instance);
       module::CreateModuleLock();
       break;
     case DLL_PROCESS_DETACH:

@@ -4,6 +4,7 @@
 // the front. Memory is allocated and freed on this side only.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +14,7 @@
 #include <utility>
 
 #include "plugin/dyn_array_header.h"
-#include "plugin/range_error.h"
+#include "base/range_error.h"
 
 template <class T>
 class DynArray {
@@ -36,27 +37,19 @@ class DynArray {
 
   int64_t Length() const { return DynLength(p_); }
 
-  // Resizes in place; new elements are zero. A negative length or one whose
-  // byte size overflows is a RangeError; no memory is std::bad_alloc.
-  void SetLength(int64_t n) {
-    if (n < 0) throw RangeError("negative array length");
-    if (n == 0) {
-      Free();
-      return;
-    }
-    const int64_t old = Length();
-    const uint64_t bytes =
-        CheckedAdd<uint64_t>(CheckedMul<uint64_t>(static_cast<uint64_t>(n), sizeof(T)),
-                             sizeof(DynArrayHeader));
-    void* block = p_ ? std::realloc(Block(), bytes) : std::malloc(bytes);
-    if (!block) throw std::bad_alloc();
-    auto* h = static_cast<DynArrayHeader*>(block);
-    h->Unused = 0;
-    h->RefCount = 1;
-    h->Length = n;
-    p_ = reinterpret_cast<T*>(h + 1);
-    if (n > old) std::memset(static_cast<void*>(p_ + old), 0, (n - old) * sizeof(T));
+  // Resizes to exactly `n` elements; new elements are zero. A negative
+  // length or one whose byte size overflows is a RangeError; no memory is
+  // std::bad_alloc.
+  void SetLength(int64_t n) { Resize(n, n); }
+
+  // Resizes like SetLength, but storage grows geometrically, so that a run of
+  // growing calls costs linear time. The header's length is still `n`.
+  void GrowTo(int64_t n) {
+    const int64_t cap = Capacity();
+    Resize(n, n <= cap ? cap : std::max(n, cap > INT64_MAX / 2 ? n : cap * 2));
   }
+
+  int64_t Capacity() const { return p_ ? Prefix()->Capacity : 0; }
 
   T& operator[](int64_t i) { return p_[Check(i)]; }
   const T& operator[](int64_t i) const { return p_[Check(i)]; }
@@ -70,7 +63,44 @@ class DynArray {
     if (i < 0 || i >= Length()) throw RangeError("index " + std::to_string(i) + " outside array");
     return i;
   }
-  void* Block() const { return reinterpret_cast<DynArrayHeader*>(p_) - 1; }
+  // Our own bookkeeping in front of the shared header: the host layout
+  // stays as it is for whoever reads the header.
+  struct StoragePrefix {
+    int64_t Capacity;
+    int64_t Reserved;
+  };
+  static constexpr uint64_t kOverhead = sizeof(StoragePrefix) + sizeof(DynArrayHeader);
+
+  StoragePrefix* Prefix() const {
+    return reinterpret_cast<StoragePrefix*>(reinterpret_cast<DynArrayHeader*>(p_) - 1) - 1;
+  }
+  void* Block() const { return Prefix(); }
+
+  void Resize(int64_t n, int64_t capacity) {
+    if (n < 0) throw RangeError("negative array length");
+    if (n == 0) {
+      Free();
+      return;
+    }
+    const int64_t old = Length();
+    const bool fresh = !p_;
+    if (fresh || capacity != Capacity()) {
+      const uint64_t bytes = CheckedAdd<uint64_t>(
+          CheckedMul<uint64_t>(static_cast<uint64_t>(capacity), sizeof(T)), kOverhead);
+      // Fresh memory comes zeroed from the system: it is not cleared twice.
+      void* block = fresh ? std::calloc(1, bytes) : std::realloc(Block(), bytes);
+      if (!block) throw std::bad_alloc();
+      auto* prefix = static_cast<StoragePrefix*>(block);
+      prefix->Capacity = capacity;
+      prefix->Reserved = 0;
+      auto* h = reinterpret_cast<DynArrayHeader*>(prefix + 1);
+      h->Unused = 0;
+      h->RefCount = 1;
+      p_ = reinterpret_cast<T*>(h + 1);
+    }
+    reinterpret_cast<DynArrayHeader*>(p_)[-1].Length = n;
+    if (n > old && !fresh) std::memset(static_cast<void*>(p_ + old), 0, (n - old) * sizeof(T));
+  }
   void Free() {
     if (p_) std::free(Block());
     p_ = nullptr;

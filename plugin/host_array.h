@@ -7,7 +7,7 @@
 #include <string>
 
 #include "plugin/dyn_array_header.h"
-#include "plugin/range_error.h"
+#include "base/range_error.h"
 
 // [any thread] Current array pointer of a host variable; null var or array
 // both read as the empty array.

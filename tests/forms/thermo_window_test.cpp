@@ -11,7 +11,7 @@
 #include "plugin/dyn_array.h"
 #include "plugin/host_messages.h"
 #include "plugin/module_state.h"
-#include "plugin/range_error.h"
+#include "base/range_error.h"
 #include "plugin/texts.h"
 #include "tests/support/recorder.h"
 

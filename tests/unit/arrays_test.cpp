@@ -27,6 +27,33 @@ TEST(DynArray, HeaderCarriesLengthAndCountAndGrowthZeroFills) {
   EXPECT_EQ(a.Data(), nullptr);
 }
 
+TEST(DynArray, GrowToKeepsTheExactLengthOverGeometricStorage) {
+  DynArray<int32_t> a;
+  int moves = 0;
+  const int32_t* last = nullptr;
+  for (int64_t n = 1; n <= 10000; ++n) {
+    a.GrowTo(n);
+    a[n - 1] = static_cast<int32_t>(n);
+    if (a.Data() != last) ++moves;
+    last = a.Data();
+    ASSERT_EQ(a.Length(), n);
+    ASSERT_EQ(HeaderOf(a.Data())->Length, n);
+  }
+  EXPECT_LT(moves, 20) << "storage must not move once per element";
+  EXPECT_GE(a.Capacity(), 10000);
+  // Shrinking keeps the storage; growing again zero-fills what comes back.
+  a.GrowTo(3);
+  EXPECT_EQ(a.Length(), 3);
+  a.GrowTo(5);
+  EXPECT_EQ(a[3], 0);
+  EXPECT_EQ(a[4], 0);
+  EXPECT_EQ(a[2], 3);
+  // SetLength trims the storage to the length.
+  a.SetLength(4);
+  EXPECT_EQ(a.Capacity(), 4);
+  EXPECT_EQ(a[3], 0);
+}
+
 TEST(DynArray, BadIndicesAndSizesAreRangeErrors) {
   DynArray<RComposant> pr(2);
   EXPECT_THROW(pr[2], RangeError);

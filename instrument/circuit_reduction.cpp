@@ -1,0 +1,4 @@
+// Not built yet: the run passes through.
+#include "instrument/engine_phases.h"
+
+PhaseEnd ReduceCircuit(RunState&, RunPort&) { return PhaseEnd::kGoOn; }
