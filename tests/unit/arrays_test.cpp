@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
+#include "base/checked_round.h"
 #include "instrument/engine_records.h"
 #include "plugin/dyn_array.h"
 #include "plugin/host_array.h"
@@ -140,4 +142,13 @@ TEST(CheckedArithmetic, OverflowIsARangeError) {
   EXPECT_THROW(CheckedMul<uint64_t>(UINT64_MAX, 2), RangeError);
   EXPECT_THROW((CheckedCast<int16_t>(40000)), RangeError);
   EXPECT_EQ((CheckedCast<uint16_t>(65535)), 65535);
+}
+
+TEST(CheckedRound, RoundsUpAndRefusesWhatNoInt32Holds) {
+  EXPECT_EQ(CeilToInt32(2.5), 3);
+  EXPECT_EQ(CeilToInt32(3.0), 3);
+  EXPECT_EQ(CeilToInt32(-0.5), 0);
+  EXPECT_EQ(CeilToInt32(2147483647.0), INT32_MAX);
+  for (double bad : {std::nan(""), double(INFINITY), -double(INFINITY), 2147483647.5, -2147483649.0, 1e300})
+    EXPECT_THROW(CeilToInt32(bad), RangeError) << bad;
 }
