@@ -16,8 +16,8 @@ void Zero(DynArray<double>& a) {
 }  // namespace
 
 PhaseEnd LinearStep(RunState& run, RunPort& port) {
-  FillBlockForLinear(run, port);
   port.SafePoint();
+  FillBlockForLinear(run, port);
   {
     KernelLock lock(run.hMutex);
     if (!lock.Held()) return LockFailed(run, port);

@@ -21,8 +21,10 @@ enum class Iteration { kConverged, kNotConverged, kEnded };
 Iteration IterateNewton(RunState& run, RunPort& port, PhaseEnd& end) {
   const int32_t calls = run.Var().Ni;
   for (int64_t n = 1; n <= calls; ++n) {
-    FillBlockForNewton(run, port, static_cast<int32_t>(n));
+    // Filled after the safe point: a pause may last while the host changes
+    // its parameters.
     port.SafePoint();
+    FillBlockForNewton(run, port, static_cast<int32_t>(n));
     {
       KernelLock lock(run.hMutex);
       if (!lock.Held()) {

@@ -62,9 +62,10 @@ TEST_F(Parameters, PrecisionIsReadBeforeEverySolverCall) {
   ASSERT_EQ(Run(KernelScript().Newton({true, true, false})), Ended::kWithMessage);
   const auto newton = Calls(kKitNewton);
   ASSERT_EQ(newton.size(), 3u);
-  // Read when the block is filled, just before the safe point of each call.
-  EXPECT_EQ(newton[1].VPci, 1);
-  EXPECT_EQ(newton[2].VPci, 2);
+  // Read when the block is filled, after the safe point of each call.
+  EXPECT_EQ(newton[0].VPci, 1);
+  EXPECT_EQ(newton[1].VPci, 2);
+  EXPECT_EQ(newton[2].VPci, 3);
 }
 
 struct ValueCase {
