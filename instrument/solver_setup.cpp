@@ -7,6 +7,7 @@
 #include <iterator>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "base/range_error.h"
 #include "instrument/engine_phases.h"
@@ -32,20 +33,17 @@ PhaseEnd EndWith(RunState& run, std::wstring text) {
   return PhaseEnd::kWithMessage;
 }
 
-// Sizes one group of arrays after weighing its bytes against the budget.
-// Any error raised on the way (no room, no memory, a size below 0, a size
-// that overflows) fails the whole group, whose arrays are emptied again so
-// that their memory goes back at once.
-template <class Bytes, class Size, class Release>
-bool SizeGroup(MemoryBudget& budget, Bytes bytes, Size size, Release release) {
+// Sizes one group of arrays: `size` weighs the group's bytes against the
+// run's budget and allocates only when they fit. Any error raised on the way
+// (no room, no memory, a size below 0, a size that overflows) fails the
+// whole group; what it allocated goes with the run.
+template <class Size>
+bool SizeGroup(Size size) {
   try {
-    if (!budget.Take(bytes())) throw std::bad_alloc();
-    size();
-    return true;
+    return size();
   } catch (const RangeError&) {
   } catch (const std::bad_alloc&) {
   }
-  release();
   return false;
 }
 
@@ -75,28 +73,21 @@ PhaseEnd SetUpSolver(RunState& run, RunPort& port) {
   MemoryBudget& budget = run.Budget;
   run.BlkPar.Gest = run.Gest.Data();
 
-  // 1. The incidence matrix and the table of per-step entries. Fresh rows
-  // are zero already: only the two entries of each row are written below.
-  int32_t columns = 0;
-  if (!SizeGroup(
-          budget,
-          [&] {
-            columns = CheckedAdd(l, 1);
-            return CheckedAdd(MatrixBytes(B, columns), ArrayBytes(B, sizeof(TCalCompo)));
-          },
-          [&] {
-            run.TA.SetSize(B, columns);
-            run.TAdr.SetLength(B);
-          },
-          [&] {
-            run.TA.SetSize(0, 0);
-            run.TAdr.SetLength(0);
-          })) {
+  // The incidence matrix and the table of per-step entries. Fresh rows are
+  // zero already: only the two entries of each row are written below.
+  if (!SizeGroup([&] {
+        const int32_t columns = CheckedAdd(l, 1);
+        if (!budget.Take(CheckedAdd(MatrixBytes(B, columns), ArrayBytes(B, sizeof(TCalCompo)))))
+          return false;
+        run.TA.SetSize(B, columns);
+        run.TAdr.SetLength(B);
+        return true;
+      })) {
     return EndWith(run, kSizingTA);
   }
   run.BlkPar.TAdr = run.TAdr.Data();
 
-  // 2. One row per branch, in index order; k is the branch number.
+  // One row per branch, in index order; k is the branch number.
   int32_t k = -1;
   for (int32_t c = 0; c <= v.JNbrComposant; ++c) {
     const TGest& g = run.Gest[c];
@@ -109,24 +100,21 @@ PhaseEnd SetUpSolver(RunState& run, RunPort& port) {
     run.TA.At(k, g.Sommet[1]) += 1.0;
   }
 
-  // 3.
   if (k == -1) return EndWith(run, LoadText(kTextShortCircuit));
 
-  // 4. The loop matrix, sized and zero; its content is the kernel's.
+  // The loop matrix, sized and zero; its content is the kernel's.
   run.BlkPar.A = run.TA.Var();
   int32_t loops = 0;
-  if (!SizeGroup(
-          budget,
-          [&] {
-            loops = CheckedCast<int32_t>(int64_t{B} - l);
-            return MatrixBytes(B, loops);
-          },
-          [&] { run.TC.SetSize(B, loops); }, [&] { run.TC.SetSize(0, 0); })) {
+  if (!SizeGroup([&] {
+        loops = CheckedCast<int32_t>(int64_t{B} - l);
+        if (!budget.Take(MatrixBytes(B, loops))) return false;
+        run.TC.SetSize(B, loops);
+        return true;
+      })) {
     return EndWith(run, kSizingTC);
   }
   run.BlkPar.C = run.TC.Var();
 
-  // 5.
   port.SafePoint();
   const auto cycMat = LookUpKernelEntry<CycMatFn>("CycMat");
   if (!cycMat) {
@@ -137,18 +125,14 @@ PhaseEnd SetUpSolver(RunState& run, RunPort& port) {
                    CheckedAdd(loops, -1));
   if (run.Err) return EndWith(run, LoadText(kTextCycMat));
 
-  // 6. Solver vectors, one element per branch, all zero.
   DynArray<double>* const vectors[] = {&run.TV, &run.TVj, &run.AV, &run.AVj,
                                        &run.TX, &run.TVp, &run.Ai};
-  if (!SizeGroup(
-          budget,
-          [&] { return CheckedMul<uint64_t>(std::size(vectors), ArrayBytes(B, sizeof(double))); },
-          [&] {
-            for (auto* a : vectors) a->SetLength(B);
-          },
-          [&] {
-            for (auto* a : vectors) a->SetLength(0);
-          })) {
+  if (!SizeGroup([&] {
+        if (!budget.Take(CheckedMul<uint64_t>(std::size(vectors), ArrayBytes(B, sizeof(double)))))
+          return false;
+        for (auto* a : vectors) a->SetLength(B);
+        return true;
+      })) {
     return EndWith(run, kSizingVectors);
   }
   run.BlkPar.Vm = run.TV.Data();
@@ -156,44 +140,35 @@ PhaseEnd SetUpSolver(RunState& run, RunPort& port) {
   run.BlkPar.Am = run.AV.Data();
   run.BlkPar.Aj = run.AVj.Data();
 
-  // 7. One element per schematic component, all at the ambient temperature.
   const int64_t schematic = int64_t{v.INbrComposant} + 1;
-  if (!SizeGroup(
-          budget, [&] { return CheckedMul<uint64_t>(2, ArrayBytes(schematic, sizeof(double))); },
-          [&] {
-            run.TP2.SetLength(schematic);
-            run.VTp2.SetLength(schematic);
-          },
-          [&] {
-            run.TP2.SetLength(0);
-            run.VTp2.SetLength(0);
-          })) {
+  if (!SizeGroup([&] {
+        if (!budget.Take(CheckedMul<uint64_t>(2, ArrayBytes(schematic, sizeof(double)))))
+          return false;
+        run.TP2.SetLength(schematic);
+        run.VTp2.SetLength(schematic);
+        return true;
+      })) {
     return EndWith(run, kSizingTP2);
   }
   Fill(run.TP2, v.VTa);
   Fill(run.VTp2, v.VTa);
 
-  // 8.
-  if (!SizeGroup(
-          budget, [&] { return CheckedMul<uint64_t>(2, ArrayBytes(B, sizeof(double))); },
-          [&] {
-            run.TP.SetLength(B);
-            run.VTp.SetLength(B);
-          },
-          [&] {
-            run.TP.SetLength(0);
-            run.VTp.SetLength(0);
-          })) {
+  if (!SizeGroup([&] {
+        if (!budget.Take(CheckedMul<uint64_t>(2, ArrayBytes(B, sizeof(double))))) return false;
+        run.TP.SetLength(B);
+        run.VTp.SetLength(B);
+        return true;
+      })) {
     return EndWith(run, kSizingTP);
   }
   run.BlkPar.Par = run.TP.Data();
   run.BlkPar.Par2 = run.TP2.Data();
 
-  // 9. The first display point lies one display step after time 0.
+  // The first display point lies one display step after time 0.
   v.Dxt = v.Dt / 30;
   v.Dxt2 = v.Dxt;
 
-  // 10. The handle is kept for the whole run; the lock itself is not taken.
+  // The handle is kept for the whole run; the lock itself is not taken here.
   port.SafePoint();
   const auto mathLock = LookUpKernelEntry<MathLockFn>("MathLock");
   if (!mathLock) {
