@@ -1,7 +1,5 @@
 // Solver set-up on runs as node numbering leaves them, with the kit's
 // stand-in kernel loaded in-process.
-#include <cmath>
-
 #include "base/range_error.h"
 #include "instrument/peer_entries.h"
 #include "plugin/texts.h"
@@ -186,6 +184,7 @@ struct ModuleCase {
   std::vector<TableEntry> table;
   const wchar_t* expected;  // the module whose CalCompo TAdr[0] must hold
   bool found;
+  bool null = false;  // and that entry is null
 };
 
 TEST_F(SetupTest, EachBranchTakesCalCompoFromTheFirstEntryOfItsKind) {
@@ -194,11 +193,11 @@ TEST_F(SetupTest, EachBranchTakesCalCompoFromTheFirstEntryOfItsKind) {
       {"other kinds are passed over", {{L"fake_component.dll", kKindB}, {L"own", kKindA}}, L"own", true},
       {"the first match counts, CalCompo or not",
        {{L"fake_component_no_calc.dll", kKindA}, {L"own", kKindA}}, L"fake_component_no_calc.dll",
-       true},
+       true, true},
       {"an entry with Handle 0 is searched like any other",
        {{nullptr, kKindA}, {L"fake_component.dll", kKindA}}, nullptr, true},
       {"a module without CalCompo leaves null", {{L"fake_component_no_calc.dll", kKindA}},
-       L"fake_component_no_calc.dll", true},
+       L"fake_component_no_calc.dll", true, true},
       {"no entry of the kind", {{L"own", kKindB}}, nullptr, false},
       {"empty table", {}, nullptr, false},
   };
@@ -223,6 +222,7 @@ TEST_F(SetupTest, EachBranchTakesCalCompoFromTheFirstEntryOfItsKind) {
     const TCalCompo expected = CalCompoIn(HandleOf(c.expected));
     EXPECT_EQ(r.TAdr[0], expected);
     EXPECT_EQ(r.TAdr[1], expected);
+    EXPECT_EQ(r.TAdr[0] == nullptr, c.null);
     if (!c.table.empty() && !c.table[0].module) {
       EXPECT_NE(r.TAdr[0], CalCompoIn(HandleOf(L"fake_component.dll")));
     }
