@@ -151,6 +151,23 @@ TEST_F(LoopThread, PauseInsideAKernelCallHaltsAfterItWithTheLockFree) {
   EXPECT_EQ(kernel.Busy(), 0);
 }
 
+TEST_F(LoopThread, PowerOffInsideAKernelCallEndsTheRunAfterItQuietly) {
+  record->Dft = 1e37;
+  KernelScript s;
+  s.Data().DelayMs = 150;
+  ASSERT_TRUE(kernel.Script(s));
+  const auto run = StartLoop();
+  ASSERT_TRUE(PumpUntil([&] { return kernel.Busy() == 1; }));
+  const int inside = static_cast<int>(kernel.Calls().size());
+  ClickPower();
+  ASSERT_TRUE(Ended(run));
+  EXPECT_EQ(static_cast<int>(kernel.Calls().size()), inside + 1) << "only the call under way";
+  EXPECT_EQ(kernel.Busy(), 0);
+  EXPECT_EQ(ProbeLock(lock), LockState::kFree);
+  EXPECT_TRUE(host.lines.empty());
+  EXPECT_EQ(Count(WM_HOST_RUNSTATE, 0), 1u);
+}
+
 TEST_F(LoopThread, TwoRunsTakeTurnsInTheKernelAndBothEndByTime) {
   constexpr uint32_t kDelay = 20;
   SharedVarDll second = Open();
