@@ -22,21 +22,43 @@ const TBorne& SchematicPinLink(const AComposant& c, int32_t p) {
 
 struct Carrier {
   bool found;
-  int32_t at;  // the carrier, or where the search gave up
+  int32_t at;     // the carrier, or where the search gave up
+  int32_t steps;  // elements passed over
 };
 
 // The reduced component of schematic component `s` that carries its pin `p`:
 // from s's first element on, while the elements are still s's own.
 Carrier CarrierOf(RunState& run, int32_t s, int32_t p) {
   const int32_t last = run.Var().JNbrComposant;
-  int32_t h = run.AiRi[s];
-  for (;;) {
+  const int32_t first = run.AiRi[s];
+  for (int32_t h = first;;) {
     const RComposant& e = run.PR[h];
-    if (e.RABorn[0] == p || (e.RABorn[1] == p && e.RNbBorn != 1)) return {true, h};
+    if (e.RABorn[0] == p || (e.RABorn[1] == p && e.RNbBorn != 1)) return {true, h, h - first};
     ++h;
-    if (h > last || run.PR[h].AffiCompo != s) return {false, h};
+    if (h > last || run.PR[h].AffiCompo != s) return {false, h, h - first};
   }
 }
+
+// Far pins are searched again for every pin linked to them. A search that
+// had to pass over many elements is kept; it reads only what this step
+// does not write.
+class FarCarriers {
+ public:
+  Carrier Of(RunState& run, int32_t t, int32_t q) {
+    const uint32_t key = static_cast<uint32_t>(t) << 8 | static_cast<uint32_t>(q);
+    if (!kept_.empty()) {
+      const auto it = kept_.find(key);
+      if (it != kept_.end()) return it->second;
+    }
+    const Carrier c = CarrierOf(run, t, q);
+    if (c.steps > kWorthKeeping) kept_.emplace(key, c);
+    return c;
+  }
+
+ private:
+  static constexpr int32_t kWorthKeeping = 8;
+  std::unordered_map<uint32_t, Carrier> kept_;
+};
 
 }  // namespace
 
@@ -44,9 +66,7 @@ PhaseEnd CopyPinLinks(RunState& run) {
   TVarDll& v = run.Var();
   const int32_t last = v.INbrComposant;
   std::optional<KindRankIndex> components;
-  // Many pins may lead to one far pin; its carrier is searched once. The
-  // search reads only what this step does not write.
-  std::unordered_map<uint32_t, Carrier> farCarriers;
+  FarCarriers farCarriers;
 
   for (int32_t s = 0; s <= last; ++s) {
     const int32_t pins = HostAt(v.PA, s).RNbBorn;
@@ -61,13 +81,11 @@ PhaseEnd CopyPinLinks(RunState& run) {
 
       const Carrier nearPin = CarrierOf(run, s, p);
       if (!nearPin.found) return EndWithMessage(run, kNoNearPin);
-      const uint32_t farKey = static_cast<uint32_t>(t) << 8 | static_cast<uint32_t>(q);
-      auto farPin = farCarriers.find(farKey);
-      if (farPin == farCarriers.end()) farPin = farCarriers.emplace(farKey, CarrierOf(run, t, q)).first;
-      v.l = farPin->second.at;
-      if (!farPin->second.found) return EndWithMessage(run, kNoFarPin);
+      const Carrier farPin = farCarriers.Of(run, t, q);
+      v.l = farPin.at;
+      if (!farPin.found) return EndWithMessage(run, kNoFarPin);
 
-      const RComposant& g = run.PR[farPin->second.at];
+      const RComposant& g = run.PR[farPin.at];
       RComposant& h = run.PR[nearPin.at];
       TBorne& reduced = h.RBorne[h.RABorn[0] == p ? 0 : 1];
       reduced.LComposant = g.RComposant;

@@ -22,8 +22,8 @@ size_t TwoPinIndex::KeyHash::operator()(const Key& k) const {
   return static_cast<size_t>(h);
 }
 
-TwoPinIndex::TwoPinIndex(PPTa schematic, int32_t last) {
-  byName_.reserve(static_cast<size_t>(std::max(last + 1, 0)));
+TwoPinIndex::TwoPinIndex(PPTa schematic, int32_t last)
+    : byName_(static_cast<size_t>(std::max(last + 1, 0))) {
   for (int32_t k = 0; k <= last; ++k) {
     const AComposant& c = HostAt(schematic, k);
     if (c.RNbBorn != 2) continue;
@@ -38,20 +38,29 @@ TwoPinIndex::TwoPinIndex(PPTa schematic, int32_t last) {
 int32_t TwoPinIndex::LastOtherThan(std::wstring_view type, uint16_t rank, int32_t self) const {
   Key key;
   if (!MakeKey(type, rank, &key)) return -1;
-  const auto it = byName_.find(key);
-  if (it == byName_.end()) return -1;
-  return it->second.last != self ? it->second.last : it->second.before;
+  const LastTwo* seen = byName_.Find(key);
+  if (!seen) return -1;
+  return seen->last != self ? seen->last : seen->before;
 }
 
-KindRankIndex::KindRankIndex(PPTa schematic, int32_t last) {
-  first_.reserve(static_cast<size_t>(std::max(last + 1, 0)));
+size_t KindRankIndex::KeyHash::operator()(uint64_t key) const {
+  // Multiplied and folded, so that the low bits that pick a slot depend on
+  // every bit of kind and rank.
+  key *= 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(key ^ key >> 29);
+}
+
+KindRankIndex::KindRankIndex(PPTa schematic, int32_t last)
+    : first_(static_cast<size_t>(std::max(last + 1, 0))) {
+  // Stored one past the index, so that 0 marks a key not seen yet.
   for (int32_t t = 0; t <= last; ++t) {
     const AComposant& c = HostAt(schematic, t);
-    first_.try_emplace(KeyOf(c.RComposant, c.RangCompo), t);
+    int32_t& first = first_[KeyOf(c.RComposant, c.RangCompo)];
+    if (first == 0) first = t + 1;
   }
 }
 
 int32_t KindRankIndex::First(uint32_t kind, uint16_t rank) const {
-  const auto it = first_.find(KeyOf(kind, rank));
-  return it == first_.end() ? -1 : it->second;
+  const int32_t* first = first_.Find(KeyOf(kind, rank));
+  return first ? *first - 1 : -1;
 }

@@ -7,7 +7,8 @@
 
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
+
+#include "base/flat_map.h"
 
 #include "plugin/host_records.h"
 
@@ -35,7 +36,7 @@ class TwoPinIndex {
   };
   static bool MakeKey(std::wstring_view type, uint16_t rank, Key* key);
 
-  std::unordered_map<Key, LastTwo, KeyHash> byName_;
+  FlatMap<Key, LastTwo, KeyHash> byName_;
 };
 
 // Components 0 to `last` by kind and rank, for pin links.
@@ -46,6 +47,9 @@ class KindRankIndex {
   int32_t First(uint32_t kind, uint16_t rank) const;
 
  private:
+  struct KeyHash {
+    size_t operator()(uint64_t key) const;
+  };
   static uint64_t KeyOf(uint32_t kind, uint16_t rank) { return uint64_t{kind} << 16 | rank; }
-  std::unordered_map<uint64_t, int32_t> first_;
+  FlatMap<uint64_t, int32_t, KeyHash> first_;
 };

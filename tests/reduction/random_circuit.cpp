@@ -82,7 +82,16 @@ StandInComponent RandomPlan(Dice& d, const AComposant& c, int s, int n) {
   for (int k = 0; k < std::min<int>(c.RNbBorn, 8); ++k) pins.push_back(static_cast<int16_t>(k));
   std::shuffle(pins.begin(), pins.end(), d.rng());
   size_t next = 0;
-  const int extra = d.Chance(0.7) ? 0 : d.Int(1, 3);
+  // Now and then a component of many elements whose pins come last, so that
+  // the searches for its pins are long.
+  const int fillers = d.Chance(0.03) ? d.Int(9, 30) : 0;
+  for (int k = 0; k < fillers; ++k) {
+    RComposant e = RandomElement(d, c, s, n, named);
+    e.AffiCompo = s;
+    e.RABorn[0] = e.RABorn[1] = -1;
+    p.elements.push_back(e);
+  }
+  const int extra = fillers + (d.Chance(0.7) ? 0 : d.Int(1, 3));
   while (next < pins.size() || static_cast<int>(p.elements.size()) < extra + (pins.empty() ? 1 : 0)) {
     RComposant e = RandomElement(d, c, s, n, named);
     if (sound) {
@@ -97,7 +106,7 @@ StandInComponent RandomPlan(Dice& d, const AComposant& c, int s, int n) {
       next += d.Int(0, 1);
     }
     p.elements.push_back(e);
-    if (p.elements.size() >= 8) break;
+    if (p.elements.size() >= 40) break;
   }
   const int count = static_cast<int>(p.elements.size());
   p.rin = count;

@@ -85,6 +85,22 @@ int32_t StandInModule::RIn(HWND app, AComposant* component, PTabd PD, PPTp Parms
   return plan ? plan->rin : 1;
 }
 
+void StandInModule::Log(StandInCall c, HWND app, PTabd PD, PPTp Parms, uint16_t* JNbrComposant,
+                        PPTa PA, PPTr PR, uint16_t* work, uint16_t NumLg, void* reserved,
+                        bool flag) {
+  c.app = app;
+  c.PD = PD;
+  c.Parms = Parms;
+  c.jnbrPtr = JNbrComposant;
+  c.PA = PA;
+  c.PR = PR;
+  c.workPtr = work;
+  c.numLg = NumLg;
+  c.reserved = reserved;
+  c.flag = flag;
+  calls.push_back(c);
+}
+
 bool StandInModule::Init(HWND app, uint16_t s, uint16_t* JNbrComposant, PPTa PA, PPTr PR,
                          PTabd PD, uint16_t* work, PPTp Parms, uint16_t NumLg, void* reserved,
                          bool flag) {
@@ -95,18 +111,19 @@ bool StandInModule::Init(HWND app, uint16_t s, uint16_t* JNbrComposant, PPTa PA,
   c.workIn = *work;
   c.prLength = DynLength(*PR);
   const StandInComponent* plan = Find(s);
-  StandInComponent simple;
-  if (!plan) {
-    if (s < DynLength(*PA)) simple.elements.push_back(ElementFor((*PA)[s], s));
-    plan = &simple;
+  // Byte for byte, padding included: the engine must carry every byte.
+  auto put = [&](int64_t at, const RComposant& e) {
+    if (at < c.prLength) std::memcpy(&(*PR)[at], &e, sizeof e);
+    else ++c.outside;
+  };
+  if (!plan) {  // one element made from the schematic, JNbrComposant left on it
+    if (s < DynLength(*PA)) put(c.jnbrIn, ElementFor((*PA)[s], s));
+    c.jnbrOut = c.jnbrIn;
+    if (logCalls) Log(c, app, PD, Parms, JNbrComposant, PA, PR, work, NumLg, reserved, flag);
+    return true;
   }
   const int64_t n = static_cast<int64_t>(plan->elements.size());
-  for (int64_t k = 0; k < n; ++k) {
-    const int64_t at = c.jnbrIn + k;
-    // Byte for byte, padding included: the engine must carry every byte.
-    if (at < c.prLength) std::memcpy(&(*PR)[at], &plan->elements[static_cast<size_t>(k)], sizeof(RComposant));
-    else ++c.outside;
-  }
+  for (int64_t k = 0; k < n; ++k) put(c.jnbrIn + k, plan->elements[static_cast<size_t>(k)]);
   const uint16_t last = static_cast<uint16_t>(c.jnbrIn + (n > 0 ? n - 1 : 0));
   switch (plan->jnbr) {
     case StandInComponent::Jnbr::kLast: *JNbrComposant = last; break;
@@ -116,18 +133,6 @@ bool StandInModule::Init(HWND app, uint16_t s, uint16_t* JNbrComposant, PPTa PA,
   }
   if (plan->work) *work = *plan->work;
   c.jnbrOut = *JNbrComposant;
-  if (logCalls) {
-    c.app = app;
-    c.PD = PD;
-    c.Parms = Parms;
-    c.jnbrPtr = JNbrComposant;
-    c.PA = PA;
-    c.PR = PR;
-    c.workPtr = work;
-    c.numLg = NumLg;
-    c.reserved = reserved;
-    c.flag = flag;
-    calls.push_back(c);
-  }
+  if (logCalls) Log(c, app, PD, Parms, JNbrComposant, PA, PR, work, NumLg, reserved, flag);
   return plan->initResult;
 }

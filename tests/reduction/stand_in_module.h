@@ -71,6 +71,8 @@ class StandInModule {
 
  private:
   const StandInComponent* Find(int32_t s) const;
+  void Log(StandInCall c, HWND app, PTabd PD, PPTp Parms, uint16_t* JNbrComposant, PPTa PA,
+           PPTr PR, uint16_t* work, uint16_t NumLg, void* reserved, bool flag);
   int32_t IndexOf(const AComposant* component) const;
   PPTa schematic_ = nullptr;
   std::vector<std::optional<StandInComponent>> plan_;
