@@ -23,7 +23,7 @@ class FlatMap {
 
   // The value of `key`, value-initialized when the key is new.
   Value& operator[](const Key& key) {
-    Slot& s = Probe(key);
+    Slot& s = slots_[SlotOf(key)];
     if (!s.used) {
       if ((size_ + 1) * 2 > slots_.size()) throw RangeError("flat map over its room");
       s.used = true;
@@ -35,7 +35,7 @@ class FlatMap {
   }
 
   const Value* Find(const Key& key) const {
-    const Slot& s = const_cast<FlatMap*>(this)->Probe(key);
+    const Slot& s = slots_[SlotOf(key)];
     return s.used ? &s.value : nullptr;
   }
 
@@ -45,11 +45,13 @@ class FlatMap {
     Key key{};
     Value value{};
   };
-  Slot& Probe(const Key& key) {
+  // The key's slot, or the free slot where it would go. Never more than
+  // half full, so a free slot is always met.
+  size_t SlotOf(const Key& key) const {
     const size_t mask = slots_.size() - 1;
     for (size_t i = Hash{}(key) & mask;; i = (i + 1) & mask) {
-      Slot& s = slots_[i];
-      if (!s.used || s.key == key) return s;
+      const Slot& s = slots_[i];
+      if (!s.used || s.key == key) return i;
     }
   }
 

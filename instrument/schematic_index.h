@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "base/flat_map.h"
-
 #include "plugin/host_records.h"
 
 // Two-pin components 0 to `last` by type name and rank, for dependent names.
