@@ -38,11 +38,11 @@ PhaseEnd NumberNodes(RunState& run, RunPort&) {
 
   run.Gest.SetLength(int64_t{last} + 1);
   for (int32_t i = 0; i <= last; ++i) {
-    const RComposant& r = run.PR[i];
-    if (r.RNbBorn > kReducedPins) throw RangeError("reduced component with more than two pins");
     TGest& g = run.Gest[i];
     std::memset(static_cast<void*>(&g), 0, sizeof g);
     g.ZeroPot = true;
+    const RComposant& r = run.PR[i];
+    if (r.RNbBorn > kReducedPins) throw RangeError("reduced component with more than two pins");
     for (int p = 0; p < r.RNbBorn; ++p) g.Sommet[p] = kUnnumbered;
   }
 
