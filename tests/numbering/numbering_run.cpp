@@ -11,10 +11,11 @@ PhaseEnd FastNumbering(RunState& run) {
 }
 
 NumberingResult RunNumbering(const ReducedCircuit& circuit, const NumberingPhase& phase,
-                             int64_t prLength) {
+                             int64_t prLength, const std::function<void(RunState&)>& adjust) {
   RunState run(ReducedCircuit::NewRecord());
   circuit.Into(run);
   if (prLength >= 0) run.PR.SetLength(prLength);
+  if (adjust) adjust(run);
   run.Var().l = kLBefore;
   NumberingResult r;
   try {

@@ -33,9 +33,10 @@ using NumberingPhase = std::function<PhaseEnd(RunState&)>;
 PhaseEnd FastNumbering(RunState& run);
 
 // Builds the run from `circuit` (PR cut or lengthened to `prLength` when it
-// is not negative), runs `phase` and collects the result.
+// is not negative, then `adjust`ed), runs `phase` and collects the result.
 NumberingResult RunNumbering(const ReducedCircuit& circuit, const NumberingPhase& phase,
-                             int64_t prLength = -1);
+                             int64_t prLength = -1,
+                             const std::function<void(RunState&)>& adjust = {});
 
 // Empty when both left the same; otherwise the first difference.
 std::string Difference(const NumberingResult& fast, const NumberingResult& literal);
