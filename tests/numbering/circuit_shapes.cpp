@@ -49,14 +49,14 @@ ReducedCircuit DeepChain(int elements) {
   return c;
 }
 
-ReducedCircuit WideFan(int elements) {
+ReducedCircuit WideFan(int elements, bool oneIdentity) {
   ReducedCircuit c;
   const int g = c.Ground(0);
   const int hub = c.Add(kTestKind, 1, 2, 1);
   c.Link(hub, 0, g, 0);
   c.Link(hub, 1, g, 0);  // replaced below when the fan has a blade
   for (int k = 2; k < elements; ++k) {
-    const int f = c.Add(kTestKind, static_cast<uint16_t>(k), 2, k);
+    const int f = c.Add(kTestKind, static_cast<uint16_t>(oneIdentity ? 2 : k), 2, k);
     c.Link(f, 0, k % 2 == 0 ? g : hub, k % 2 == 0 ? 0 : 1);
     c.Link(f, 1, hub, 1);
     if (k == 2) c.Link(hub, 1, f, 1);

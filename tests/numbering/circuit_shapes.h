@@ -19,5 +19,7 @@ ReducedCircuit SeriesChain(int branches, int shortedAfter = -1);
 ReducedCircuit DeepChain(int elements);
 
 // Wide: `elements` components on two nodes, every pin on the ground node
-// or on one hub node; every second one is a branch between them.
-ReducedCircuit WideFan(int elements);
+// or on one hub node; every second one is a branch between them. With
+// `oneIdentity`, all the blades share one kind and rank, so that the hub's
+// link names every one of them.
+ReducedCircuit WideFan(int elements, bool oneIdentity = false);
