@@ -2,6 +2,7 @@
 // checks, its nodes with the ground as node 0, and its branches.
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "instrument/engine_phases.h"
 #include "instrument/node_drops.h"
@@ -30,12 +31,8 @@ PhaseEnd EndWith(RunState& run, std::wstring text) {
   return PhaseEnd::kWithMessage;
 }
 
-}  // namespace
-
-PhaseEnd NumberNodes(RunState& run, RunPort&) {
-  TVarDll& var = run.Var();
-  const int32_t last = var.JNbrComposant;
-
+// Every element as a fresh array has it, its pins not numbered yet.
+void ClearGest(RunState& run, int32_t last) {
   run.Gest.SetLength(int64_t{last} + 1);
   for (int32_t i = 0; i <= last; ++i) {
     TGest& g = run.Gest[i];
@@ -45,10 +42,13 @@ PhaseEnd NumberNodes(RunState& run, RunPort&) {
     if (r.RNbBorn > kReducedPins) throw RangeError("reduced component with more than two pins");
     for (int p = 0; p < r.RNbBorn; ++p) g.Sommet[p] = kUnnumbered;
   }
+}
 
-  NumberingWalks walks(run, last);
-  MarqueCircuit(walks, run.AiRi[var.IPosDroit]);
-
+// Node 0 from every ground point of the circuit. The check of dependent
+// links runs in the same pass, so the grounds before the first unresolved
+// one are numbered when it ends the run.
+PhaseEnd NumberGrounds(NumberingWalks& walks, int32_t last) {
+  RunState& run = walks.run;
   int32_t grounds = 0;
   for (int32_t i = 0; i <= last; ++i) {
     if (run.Gest[i].Circuit != 1) continue;
@@ -61,7 +61,13 @@ PhaseEnd NumberNodes(RunState& run, RunPort&) {
     }
   }
   if (grounds == 0) return EndWith(run, LoadText(kTextNoGround));
+  return PhaseEnd::kGoOn;
+}
 
+// Nodes 1, 2, 3 ... in the order of their first pin not numbered yet.
+PhaseEnd NumberOtherNodes(NumberingWalks& walks, int32_t last) {
+  RunState& run = walks.run;
+  TVarDll& var = run.Var();
   var.l = 0;
   for (int32_t i = 0; i <= last; ++i) {
     if (run.Gest[i].Circuit != 1) continue;
@@ -72,8 +78,13 @@ PhaseEnd NumberNodes(RunState& run, RunPort&) {
       PropageSommet(walks, i, p, static_cast<uint16_t>(var.l));
     }
   }
+  return PhaseEnd::kGoOn;
+}
 
-  int32_t lastBranch = -1;
+// Checks that every pin of the circuit is linked (ground points aside) and
+// numbers the branches in index order; `lastBranch` is the highest number.
+PhaseEnd NumberBranches(RunState& run, int32_t last, int32_t& lastBranch) {
+  lastBranch = -1;
   for (int32_t i = 0; i <= last; ++i) {
     TGest& g = run.Gest[i];
     RComposant& r = run.PR[i];
@@ -91,6 +102,23 @@ PhaseEnd NumberNodes(RunState& run, RunPort&) {
       r.Indice = static_cast<int16_t>(++lastBranch);
     }
   }
+  return PhaseEnd::kGoOn;
+}
+
+}  // namespace
+
+PhaseEnd NumberNodes(RunState& run, RunPort&) {
+  const int32_t last = run.Var().JNbrComposant;
+  ClearGest(run, last);
+
+  NumberingWalks walks(run, last);
+  MarqueCircuit(walks, run.AiRi[run.Var().IPosDroit]);
+
+  PhaseEnd end = NumberGrounds(walks, last);
+  if (end == PhaseEnd::kGoOn) end = NumberOtherNodes(walks, last);
+  int32_t lastBranch = -1;
+  if (end == PhaseEnd::kGoOn) end = NumberBranches(run, last, lastBranch);
+  if (end != PhaseEnd::kGoOn) return end;
 
   DropUntouchedNodes(run, last);
   run.Branches = lastBranch + 1;
