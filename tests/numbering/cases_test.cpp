@@ -187,6 +187,20 @@ const Case kCases[] = {
        return c;
      },
      Outcome::kWithMessage, 5, 2, 0, {}, {}, {}},
+    {"AGroundPointWithoutPinsGivesNodeZeroThroughItsFirstEntry",
+     [] {
+       ReducedCircuit c;
+       const int a = c.Add(kTestKind, 1, 2, 1);
+       const int g = c.Add(kGroundKind, 1, 0, 1, 0);
+       const int b = c.Add(kTestKind, 2, 2, 2);
+       c.Link(g, 0, a, 0);  // the only way to A's pin 0
+       c.LinkTo(a, 0, kOther, 999, 0);
+       c.Wire(a, 1, b, 0);
+       c.Link(b, 1, g, 0);
+       c.thermometer = 1;
+       return c;
+     },
+     Outcome::kGoOn, 0, 1, 2, {{0, 1}, {0, 0}, {1, 0}}, {0, -1, 1}, {}},
     {"ACircuitWithoutBranchesPasses",
      [] {
        ReducedCircuit c;

@@ -118,6 +118,14 @@ RandomCase MakeRandomCase(uint64_t seed) {
     }
   }
 
+  // Links in the entries beyond a component's pin count: read only where a
+  // ground point with no pins still gets node 0 on its entry 0.
+  for (int k = 0; k < n; ++k) {
+    for (int p = c.parts[k].RNbBorn; p < 2; ++p) {
+      if (rng.Chance(8)) c.Link(k, p, rng.Below(n), rng.Below(2));
+    }
+  }
+
   // Dependent links: distances to a schematic component's first element.
   std::vector<int> first(schematic, -1);
   for (int k = n - 1; k >= 0; --k) {
