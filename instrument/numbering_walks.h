@@ -24,9 +24,12 @@ struct NumberingWalks {
   RunState& run;
   PinIndex index;
   DynArray<uint8_t> numbered;  // per pin id
-  // Per list, how far the scans over it have got: every element before the
-  // cursor has been reached by some scan and is therefore marked (numbered),
-  // so a new scan from index 0 would pass over them without effect.
+  // Per list, how far the scans over it have got. Every element before the
+  // cursor has been reached by some scan and is therefore marked (numbered):
+  // a scan from index 0 would pass over them without effect, so a scan that
+  // starts, or resumes after a nested one went through the same list, goes
+  // on from the cursor. That keeps the order and makes each list cost once.
+  // Forward scans need none: they end at their first marked match.
   DynArray<int32_t> sameMarked;    // per AffiCompo group
   DynArray<int32_t> namingMarked;  // per naming slot, MarqueCircuit
   DynArray<int32_t> namingNumbered;  // per naming slot, PropageSommet
