@@ -1,6 +1,7 @@
 #include "instrument/pin_index.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
