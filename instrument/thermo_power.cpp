@@ -83,6 +83,7 @@ LRESULT TThermo::OnRunMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!Run || wParam != reinterpret_cast<WPARAM>(Run.get())) return 0;
   switch (msg) {
     case WM_RUN_ENDVIEW:
+      if (Run->StopRequested()) return 0;  // Power off has ended it already
       ShowIdleButtons();
       Erreur.SetPanelText(0, *reinterpret_cast<const std::wstring*>(lParam));
       return 1;
