@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "forms/form.h"
 #include "forms/screen_cursor.h"
 #include "forms/window_text.h"
@@ -11,9 +13,27 @@ namespace {
 constexpr UINT_PTR kSubclassId = 0x50524445;  // one subclass per control
 // Finds the control of a window; GetWindowSubclass is not in every import library.
 constexpr wchar_t kControlProp[] = L"Pradelin.Control";
+
+// Messages after which a window must hold its staged content: they read or
+// change what it shows, or draw it. Queries answered from the staged content
+// itself never get here.
+bool NeedsStagedContent(UINT msg) {
+  switch (msg) {
+    case WM_SETTEXT:
+    case WM_PAINT:
+    case WM_PRINT:
+    case WM_PRINTCLIENT:
+    case WM_GETOBJECT:
+      return true;
+    default:
+      // EM_* of an edit; PBM_* and the other WM_USER messages of a common control.
+      return (msg >= EM_GETSEL && msg <= EM_GETIMESTATUS) || (msg >= WM_USER && msg < WM_USER + 0x100);
+  }
+}
 }
 
 Control::~Control() {
+  if (form_) form_->ForgetStaged(*this);
   if (hwnd_) {
     // The window itself goes with its form's window: destroying it here
     // would send the half-destroyed form notifications.
@@ -74,7 +94,46 @@ HBRUSH Control::BackgroundBrush() const {
 std::wstring Control::WindowText() const { return TextOf(hwnd_); }
 
 void Control::PutWindowText(const std::wstring& text) {
+  stagedText_.reset();
   if (hwnd_) SetWindowTextW(hwnd_, text.c_str());
+}
+
+void Control::StageWindowText(std::wstring text) {
+  if (!hwnd_) return;
+  stagedText_ = std::move(text);
+  NoteStaged();
+}
+
+void Control::NoteStaged() {
+  if (form_) form_->Staged(*this);
+}
+
+void Control::ApplyStaged() {
+  if (!stagedText_) return;
+  const std::wstring text = std::move(*stagedText_);
+  stagedText_.reset();
+  if (hwnd_) SetWindowTextW(hwnd_, text.c_str());
+}
+
+bool Control::AnswerFromStaged(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (!stagedText_) return false;
+  const std::wstring& text = *stagedText_;
+  if (msg == WM_GETTEXTLENGTH) {
+    result = static_cast<LRESULT>(text.size());
+    return true;
+  }
+  if (msg != WM_GETTEXT) return false;
+  // As the standard classes do: at most wParam - 1 units and a zero.
+  auto* buf = reinterpret_cast<wchar_t*>(lParam);
+  if (!buf || wParam == 0) {
+    result = 0;
+    return true;
+  }
+  const size_t n = std::min(text.size(), static_cast<size_t>(wParam) - 1);
+  text.copy(buf, n);
+  buf[n] = L'\0';
+  result = static_cast<LRESULT>(n);
+  return true;
 }
 
 void Control::Create(Form& form, Control* parent, const ControlEntry& entry, int id) {
@@ -166,6 +225,11 @@ LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
     return DefSubclassProc(hwnd, msg, wParam, lParam);
   }
   try {
+    if (self && self->HasStaged()) {
+      LRESULT answer = 0;
+      if (self->AnswerFromStaged(msg, wParam, lParam, answer)) return answer;
+      if (NeedsStagedContent(msg)) self->ApplyStaged();
+    }
     if (msg == WM_SETCURSOR && ApplyScreenCursor()) return TRUE;
     if (RouteHelp(hwnd, msg, wParam, lParam)) return TRUE;
     if (RouteTab(hwnd, msg, wParam)) return 0;
