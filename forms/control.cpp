@@ -3,6 +3,8 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 
 #include "forms/form.h"
 #include "forms/screen_cursor.h"
@@ -10,9 +12,44 @@
 
 namespace forms {
 namespace {
-constexpr UINT_PTR kSubclassId = 0x50524445;  // one subclass per control
-// Finds the control of a window; GetWindowSubclass is not in every import library.
-constexpr wchar_t kControlProp[] = L"Pradelin.Control";
+// The control of each window of ours, and the window procedure of its class.
+// Not comctl32's SetWindowSubclass: under Wine it finds its data in a window
+// property, a wineserver round trip, and costs about 60 us per message, paid
+// again at every level that a child's notification climbs.
+class ControlRegistry {
+ public:
+  struct Entry {
+    Control* control;  // null once the control is gone but its window is not
+    WNDPROC original;
+  };
+  void Add(HWND hwnd, Entry entry) {
+    std::lock_guard<std::mutex> lock(lock_);
+    controls_[hwnd] = entry;
+  }
+  void Remove(HWND hwnd) {
+    std::lock_guard<std::mutex> lock(lock_);
+    controls_.erase(hwnd);
+  }
+  void Orphan(HWND hwnd) {
+    std::lock_guard<std::mutex> lock(lock_);
+    if (auto it = controls_.find(hwnd); it != controls_.end()) it->second.control = nullptr;
+  }
+  std::optional<Entry> Find(HWND hwnd) {
+    std::lock_guard<std::mutex> lock(lock_);
+    const auto it = controls_.find(hwnd);
+    if (it == controls_.end()) return std::nullopt;
+    return it->second;
+  }
+
+ private:
+  std::mutex lock_;
+  std::unordered_map<HWND, Entry> controls_;
+};
+
+ControlRegistry& Registry() {
+  static ControlRegistry registry;
+  return registry;
+}
 
 // Messages after which a window must hold its staged content: they read or
 // change what it shows, or draw it. Queries answered from the staged content
@@ -37,14 +74,20 @@ Control::~Control() {
   if (hwnd_) {
     // The window itself goes with its form's window: destroying it here
     // would send the half-destroyed form notifications.
-    RemoveWindowSubclass(hwnd_, SubclassProc, kSubclassId);
-    RemovePropW(hwnd_, kControlProp);
+    if (GetWindowLongPtrW(hwnd_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&ControlProc)) {
+      SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(classProc_));
+      Registry().Remove(hwnd_);
+    } else {
+      Registry().Orphan(hwnd_);  // someone subclassed on top of us: keep the way to the class
+    }
     hwnd_ = nullptr;
   }
 }
 
 Control* Control::FromHandle(HWND hwnd) {
-  return hwnd ? static_cast<Control*>(GetPropW(hwnd, kControlProp)) : nullptr;
+  if (!hwnd) return nullptr;
+  const auto entry = Registry().Find(hwnd);
+  return entry ? entry->control : nullptr;
 }
 
 bool Control::Enabled() const { return hwnd_ && IsWindowEnabled(hwnd_); }
@@ -166,9 +209,10 @@ void Control::Create(Form& form, Control* parent, const ControlEntry& entry, int
                           reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(form.Handle(), GWLP_HINSTANCE)),
                           nullptr);
   if (!hwnd_) throw LayoutError("cannot create control window");
-  if (!SetPropW(hwnd_, kControlProp, this) ||
-      !SetWindowSubclass(hwnd_, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
-    RemovePropW(hwnd_, kControlProp);
+  classProc_ = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd_, GWLP_WNDPROC));
+  if (classProc_) Registry().Add(hwnd_, {this, classProc_});
+  if (!classProc_ || !SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlProc))) {
+    Registry().Remove(hwnd_);
     DestroyWindow(hwnd_);
     hwnd_ = nullptr;
     throw LayoutError("cannot subclass control window");
@@ -185,7 +229,7 @@ void Control::ReplaceFont(UniqueFont font) {
 }
 
 LRESULT Control::CallDefault(UINT msg, WPARAM wParam, LPARAM lParam) {
-  return hwnd_ ? DefSubclassProc(hwnd_, msg, wParam, lParam) : 0;
+  return hwnd_ && classProc_ ? CallWindowProcW(classProc_, hwnd_, msg, wParam, lParam) : 0;
 }
 
 bool Control::Reflect(UINT msg, WPARAM wParam, LPARAM, LRESULT& result) {
@@ -215,14 +259,14 @@ bool Control::RouteChildMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT&
   return true;
 }
 
-LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
-                                       UINT_PTR, DWORD_PTR ref) {
-  auto* self = reinterpret_cast<Control*>(ref);
+LRESULT CALLBACK Control::ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const auto entry = Registry().Find(hwnd);
+  if (!entry) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  Control* self = entry->control;
   if (msg == WM_NCDESTROY) {
-    RemoveWindowSubclass(hwnd, SubclassProc, kSubclassId);
-    RemovePropW(hwnd, kControlProp);
+    Registry().Remove(hwnd);
     if (self) self->hwnd_ = nullptr;
-    return DefSubclassProc(hwnd, msg, wParam, lParam);
+    return CallWindowProcW(entry->original, hwnd, msg, wParam, lParam);
   }
   try {
     if (self && self->HasStaged()) {
@@ -238,7 +282,7 @@ LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
   } catch (...) {
     // Nothing may leave a window procedure; the message gets its default.
   }
-  return DefSubclassProc(hwnd, msg, wParam, lParam);
+  return CallWindowProcW(entry->original, hwnd, msg, wParam, lParam);
 }
 
 bool RouteHelp(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

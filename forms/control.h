@@ -1,5 +1,6 @@
 // Base of every control of a form: a real child window of a standard class,
-// subclassed so that it follows the form's colours, fonts, cursor and help.
+// subclassed (its window procedure replaced) so that it follows the form's
+// colours, fonts, cursor and help.
 #pragma once
 
 #include <windows.h>
@@ -92,11 +93,12 @@ class Control {
   bool RouteChildMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
  private:
-  static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  static LRESULT CALLBACK ControlProc(HWND, UINT, WPARAM, LPARAM);
 
   Form* form_ = nullptr;
   Control* parent_ = nullptr;
   HWND hwnd_ = nullptr;
+  WNDPROC classProc_ = nullptr;  // the standard class's own procedure
   int id_ = 0;
   std::wstring name_;
   std::optional<COLORREF> color_;
