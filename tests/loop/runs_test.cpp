@@ -15,11 +15,6 @@
 
 namespace {
 
-// A run reaches the loop only when the phases before it are there: solver
-// set-up asks the kernel for its lock.
-#define SKIP_UNLESS_SET_UP_RAN(mathLockCalls)                                        \
-  if ((mathLockCalls) == 0) GTEST_SKIP() << "no run reached solver set-up (MathLock never called)"
-
 int Branches(const std::vector<KitKernelCall>& funcCompo) {
   std::set<int32_t> b;
   for (const KitKernelCall& c : funcCompo) b.insert(c.b);
@@ -29,10 +24,10 @@ int Branches(const std::vector<KitKernelCall>& funcCompo) {
 TEST(LoopRuns, EndByTimeWithItsReadingsJournalAndKernelCalls) {
   Scenario s = Scenario::ThreeComponents();
   s.kernel.Temperature(s.ThermometerIndex(), 21.5, 1.0);
+  // The end line follows WM_HOST_RUNSTATE 0.
   s.actions = {Act::TypeEndTime(L"00:00:00:350000"), Act::PowerOn(), Act::WaitRunState(1),
-               Act::WaitRunState(0, 10000)};
+               Act::WaitRunState(0, 10000), Act::WaitJournal(L"0101;Pradelin.dll;End ", kLineStartEnd)};
   const Outcome o = RunScenario(s);
-  SKIP_UNLESS_SET_UP_RAN(o.KernelCount(kKitMathLock));
   ASSERT_TRUE(o.ok) << o.report;
   const auto newton = o.KernelCalls(kKitNewton);
   ASSERT_EQ(newton.size(), 3u);
@@ -80,7 +75,6 @@ TEST(LoopRuns, DataThatComponentsKeepInTheirRecordsReachesTheirCalCompoUnchanged
   s.actions = {Act::TypeEndTime(L"00:00:00:150000"), Act::PowerOn(), Act::WaitRunState(1),
                Act::WaitRunState(0, 10000)};
   const Outcome o = RunScenario(s);
-  SKIP_UNLESS_SET_UP_RAN(o.KernelCount(kKitMathLock));
   ASSERT_TRUE(o.ok) << o.report;
   int seen = 0;
   for (const KitComponentCall& c : o.components) {
@@ -136,7 +130,6 @@ TEST_F(LoopBench, TwoWindowsTakeTurnsInTheKernelAndBothEndByTime) {
   ASSERT_TRUE(bench.PowerOn(a));
   ASSERT_TRUE(bench.PowerOn(b));
   const Wait both = bench.host.WaitForMessage(WM_HOST_RUNSTATE, 0, 20000, 2);
-  SKIP_UNLESS_SET_UP_RAN(kernel->Count(kKitMathLock));
   ASSERT_TRUE(both) << both.report;
   EXPECT_EQ(a.Status(0).rfind(L"End ", 0), 0u);
   EXPECT_EQ(b.Status(0).rfind(L"End ", 0), 0u);
@@ -168,7 +161,6 @@ TEST_F(LoopBench, PauseAndPowerOffWhileARunIsInsideTheKernel) {
   ASSERT_TRUE(bench.Open(thermo, &w));
   ASSERT_TRUE(bench.PowerOn(w));
   const Wait inside = bench.host.Until([&] { return kernel->Busy() == 1; }, 3000, "a call under way");
-  SKIP_UNLESS_SET_UP_RAN(kernel->Count(kKitMathLock));
   ASSERT_TRUE(inside) << inside.report;
   const HANDLE lock = KernelLock();
 
