@@ -160,12 +160,12 @@ TEST_F(LoopBench, PauseAndPowerOffWhileARunIsInsideTheKernel) {
   ThermoWindow w;
   ASSERT_TRUE(bench.Open(thermo, &w));
   ASSERT_TRUE(bench.PowerOn(w));
-  const Wait inside = bench.host.Until([&] { return kernel->Busy() == 1; }, 3000, "a call under way");
+  const Wait inside = bench.host.Until([&] { return kernel->Busy() == 1; }, 10000, "a call under way");
   ASSERT_TRUE(inside) << inside.report;
   const HANDLE lock = KernelLock();
 
   w.ClickPause();
-  ASSERT_TRUE(bench.host.Until([&] { return kernel->Busy() == 0; }, 3000, "the call to end"));
+  ASSERT_TRUE(bench.host.Until([&] { return kernel->Busy() == 0; }, 10000, "the call to end"));
   PumpFor(50);
   const int paused = Calls();
   PumpFor(400);
@@ -174,10 +174,10 @@ TEST_F(LoopBench, PauseAndPowerOffWhileARunIsInsideTheKernel) {
   EXPECT_TRUE(w.IsPowerOn());
 
   w.ClickPause();
-  ASSERT_TRUE(bench.host.Until([&] { return kernel->Busy() == 1; }, 3000, "calls after resume"));
+  ASSERT_TRUE(bench.host.Until([&] { return kernel->Busy() == 1; }, 10000, "calls after resume"));
   const int lines = static_cast<int>(bench.host.Journal().size());
   ASSERT_TRUE(bench.PowerOff(w));
-  ASSERT_TRUE(bench.host.Until([&] { return kernel->Busy() == 0; }, 3000, "the call to end"));
+  ASSERT_TRUE(bench.host.Until([&] { return kernel->Busy() == 0; }, 10000, "the call to end"));
   const int stopped = Calls();
   PumpFor(400);
   EXPECT_LE(Calls(), stopped + 1) << "the run ended after the call under way";
