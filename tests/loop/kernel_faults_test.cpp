@@ -99,7 +99,8 @@ TEST_F(KernelFaults, AnoIsFreedOnEveryWayOutOfAPass) {
        Ended::kStoppedAtSafePoint},
       {"stopped before the display", [&] { port.stopWhen = [&] { return k.funcCalls >= 6; }; },
        Ended::kQuietly},
-      {"lock failed", [&] { port.onSafePoint = [&] { run.hMutex = k.funcCalls ? nullptr : run.hMutex; }; },
+      {"lock failed",
+       [&] { port.onSafePoint = [&] { if (k.funcCalls) run.hMutex = nullptr; }; },
        Ended::kWithMessage},
   };
   for (const Case& c : cases) {

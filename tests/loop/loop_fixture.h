@@ -51,7 +51,8 @@ class LoopPort : public RecordingPort {
     if (probe) locksAtDisplays.push_back(ProbeLock(probe));
     RecordingPort::SendDisplay();
     if (onDisplay) onDisplay(static_cast<int>(displays.size()));
-    if (stopAfterDisplays >= 0 && static_cast<int>(displays.size()) >= stopAfterDisplays) stop = true;
+    const int shown = static_cast<int>(displays.size());
+    if (stopAfterDisplays >= 0 && shown >= stopAfterDisplays) stop = true;
   }
   void ReportMissingKernelEntry(KernelEntry entry) override {
     if (probe) locksAtMissing.push_back(ProbeLock(probe));

@@ -26,7 +26,8 @@ TEST(LoopRuns, EndByTimeWithItsReadingsJournalAndKernelCalls) {
   s.kernel.Temperature(s.ThermometerIndex(), 21.5, 1.0);
   // The end line follows WM_HOST_RUNSTATE 0.
   s.actions = {Act::TypeEndTime(L"00:00:00:350000"), Act::PowerOn(), Act::WaitRunState(1),
-               Act::WaitRunState(0, 10000), Act::WaitJournal(L"0101;Pradelin.dll;End ", kLineStartEnd)};
+               Act::WaitRunState(0, 10000),
+               Act::WaitJournal(L"0101;Pradelin.dll;End ", kLineStartEnd)};
   const Outcome o = RunScenario(s);
   ASSERT_TRUE(o.ok) << o.report;
   const auto newton = o.KernelCalls(kKitNewton);
@@ -160,7 +161,8 @@ TEST_F(LoopBench, PauseAndPowerOffWhileARunIsInsideTheKernel) {
   ThermoWindow w;
   ASSERT_TRUE(bench.Open(thermo, &w));
   ASSERT_TRUE(bench.PowerOn(w));
-  const Wait inside = bench.host.Until([&] { return kernel->Busy() == 1; }, 10000, "a call under way");
+  const Wait inside =
+      bench.host.Until([&] { return kernel->Busy() == 1; }, 10000, "a call under way");
   ASSERT_TRUE(inside) << inside.report;
   const HANDLE lock = KernelLock();
 
