@@ -1,7 +1,5 @@
 // The Newton way: iterations per sub-step, refinement by doubling, the two
 // FuncCompo passes and what the component's status asks of each branch.
-#include <cmath>
-
 #include "plugin/texts.h"
 #include "tests/loop/loop_fixture.h"
 

@@ -1,6 +1,5 @@
 // When the loop reads the host's parameter block, and what it makes of values
 // that are not finite or do not fit 32 bits.
-#include <cmath>
 #include <limits>
 
 #include "plugin/texts.h"

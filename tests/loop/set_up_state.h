@@ -33,10 +33,6 @@ inline LoopShape BranchesOnly(int n, uint16_t schematic, uint16_t thermometer) {
   return s;
 }
 
-inline int32_t BranchCount(const LoopShape& s) {
-  return static_cast<int32_t>(std::count(s.branch.begin(), s.branch.end(), true));
-}
-
 // Reads Dt, VTa and the journal switch from the record's parameter block, as
 // reduction does at the start of a run.
 inline void SizeAsSetUp(RunState& run, const LoopShape& s, HANDLE mutex) {
