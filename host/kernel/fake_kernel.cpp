@@ -198,8 +198,9 @@ KIT_EXPORT int32_t KitKernelScript(const KitKernelScriptData* d) {
     State& st = Shared();
     std::lock_guard g(st.lock);
     *st.script = *d;
-    st.log.clear();
-    st.matrices.clear();
+    // Given back, not kept: long stress runs measure the process's memory.
+    std::vector<KitKernelCall>().swap(st.log);
+    std::vector<Matrix>().swap(st.matrices);
     std::fill(std::begin(st.counts), std::end(st.counts), 0);
     st.tempCalls = 0;
     return 1;

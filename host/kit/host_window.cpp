@@ -150,7 +150,7 @@ int HostWindow::Count(UINT msg, WPARAM wParam) const {
 void HostWindow::Clear() {
   {
     std::lock_guard g(lock_);
-    log_.clear();
+    std::vector<HostMessage>().swap(log_);
   }
   buffers_.Clear();
 }

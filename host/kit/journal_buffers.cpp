@@ -138,7 +138,7 @@ int JournalBuffers::Refused() const {
 
 void JournalBuffers::Clear() {
   std::lock_guard g(lock_);
-  lines_.clear();
+  decltype(lines_)().swap(lines_);
   faults_.clear();
   refused_ = 0;
   // Buffers stay: a module may still hold one between its sends.

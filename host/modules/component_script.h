@@ -64,6 +64,7 @@ struct KitComponentScriptData {
   KitComponentRule Rules[kKitMaxRules];  // first match wins
   KitComponentRule Default;
   KitCalcScript Calc;
+  uint32_t DelayMs;  // slept at the end of every RInCompo, InitParCompo and CalCompo call
 };
 
 enum KitComponentEntry : int32_t { kKitRInCompo = 1, kKitInitParCompo = 2, kKitCalCompo = 3 };

@@ -81,8 +81,13 @@ const KitComponentRule& RuleAt(const KitComponentScriptData& d, int k) {
 
 void Append(KitComponentCall c) {
   State& st = Shared();
-  std::lock_guard g(st.lock);
-  st.log.push_back(c);
+  uint32_t delay = 0;
+  {
+    std::lock_guard g(st.lock);
+    st.log.push_back(c);
+    delay = st.script->DelayMs;
+  }
+  if (delay) Sleep(delay);
 }
 
 }  // namespace
@@ -93,7 +98,8 @@ KIT_EXPORT int32_t KitComponentScript(const KitComponentScriptData* d) {
     State& st = Shared();
     std::lock_guard g(st.lock);
     *st.script = *d;
-    st.log.clear();
+    // Given back, not kept: long stress runs measure the process's memory.
+    std::vector<KitComponentCall>().swap(st.log);
     return 1;
   } catch (...) {
     return 0;

@@ -1,0 +1,31 @@
+// The process's own resource counters, read with the platform's calls, so
+// that a long run can be compared with where it started.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct ProcessCounters {
+  uint32_t handles = 0;   // GetProcessHandleCount
+  uint32_t gdi = 0;       // GetGuiResources GR_GDIOBJECTS
+  uint32_t user = 0;      // GetGuiResources GR_USEROBJECTS
+  uint64_t privateBytes = 0;  // PROCESS_MEMORY_COUNTERS_EX::PrivateUsage
+  uint32_t threads = 0;   // Toolhelp32 threads owned by this process
+
+  std::string Text() const;
+};
+
+ProcessCounters ReadProcessCounters();
+
+// Margins within which a count counts as back where it started.
+struct CounterMargins {
+  uint32_t handles = 8;
+  uint32_t gdi = 4;
+  uint32_t user = 4;
+  uint64_t privateBytes = 4u << 20;
+  uint32_t threads = 1;
+};
+
+// Empty when `after` is within `m` above `before`, else what grew.
+std::string CountersGrown(const ProcessCounters& before, const ProcessCounters& after,
+                          const CounterMargins& m = {});

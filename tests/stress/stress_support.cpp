@@ -1,0 +1,49 @@
+#include "tests/stress/stress_support.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/kit/pump.h"
+#include "plugin/host_messages.h"
+#include "tests/stress/process_counters.h"
+
+uint32_t StressSeed(const char* run) {
+  uint32_t seed = 0;
+  const char* given = std::getenv("PRADELIN_STRESS_SEED");
+  if (given && *given) {
+    seed = static_cast<uint32_t>(std::strtoul(given, nullptr, 10));
+  } else {
+    seed = std::random_device{}();
+  }
+  std::printf("[%s] seed %u (replay with PRADELIN_STRESS_SEED=%u)\n", run, seed, seed);
+  std::fflush(stdout);
+  return seed;
+}
+
+int StressCount(const char* name, int fallback) {
+  const char* given = std::getenv(name);
+  const int n = given ? std::atoi(given) : 0;
+  return n > 0 ? n : fallback;
+}
+
+DisplayCounter::DisplayCounter(HWND w) : hwnd_(w) {
+  SetWindowSubclass(hwnd_, Proc, 1, reinterpret_cast<DWORD_PTR>(this));
+}
+
+DisplayCounter::~DisplayCounter() {
+  if (IsWindow(hwnd_)) RemoveWindowSubclass(hwnd_, Proc, 1);
+}
+
+LRESULT CALLBACK DisplayCounter::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                      DWORD_PTR self) {
+  if (msg == WM_AFFMESTD) ++reinterpret_cast<DisplayCounter*>(self)->count_;
+  if (msg == WM_NCDESTROY) RemoveWindowSubclass(h, Proc, 1);
+  return DefSubclassProc(h, msg, wp, lp);
+}
+
+bool WaitForThreads(uint32_t threads, int timeout_ms) {
+  return static_cast<bool>(PumpUntil([&] { return ReadProcessCounters().threads <= threads; },
+                                     timeout_ms, "threads back"));
+}

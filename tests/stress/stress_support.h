@@ -1,0 +1,32 @@
+// What every stress run shares: its seed and counts from the environment,
+// printed so that a run can be replayed, and a count of the display messages
+// a thermometer window received.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <random>
+
+// PRADELIN_STRESS_SEED replays a run; otherwise a fresh seed. Printed either way.
+uint32_t StressSeed(const char* run);
+// `name` from the environment when set and positive, else `fallback`.
+int StressCount(const char* name, int fallback);
+
+// Counts WM_AFFMESTD on one window through a subclass, on the window's thread.
+class DisplayCounter {
+ public:
+  explicit DisplayCounter(HWND w);
+  ~DisplayCounter();
+  DisplayCounter(const DisplayCounter&) = delete;
+  DisplayCounter& operator=(const DisplayCounter&) = delete;
+  int Count() const { return count_; }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  HWND hwnd_;
+  int count_ = 0;
+};
+
+// Waits, pumping, until the thread count is back to `threads` or below.
+bool WaitForThreads(uint32_t threads, int timeout_ms);
