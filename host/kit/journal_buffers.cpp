@@ -125,6 +125,12 @@ std::vector<std::string> JournalBuffers::Faults() const {
   return faults_;
 }
 
+void JournalBuffers::DropFreed() {
+  Faults();
+  std::lock_guard g(lock_);
+  std::erase_if(buffers_, [](const auto& b) { return b->state == State::Freed; });
+}
+
 int JournalBuffers::Outstanding() const {
   std::lock_guard g(lock_);
   return static_cast<int>(std::count_if(buffers_.begin(), buffers_.end(),

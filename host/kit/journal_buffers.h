@@ -44,6 +44,9 @@ class JournalBuffers {
   std::vector<JournalLine> Lines() const;
   std::vector<std::string> Faults() const;
   int Outstanding() const;  // handed out, not freed yet
+  // Audits the freed buffers for late writes (see Faults) and gives them back;
+  // long runs would otherwise keep every buffer they were lent.
+  void DropFreed();
   int Refused() const;      // GETBUFFERs answered with 0
   void Clear();
 

@@ -37,6 +37,8 @@ class Cycles : public ::testing::Test {
   ProcessCounters Settled(uint32_t threads) {
     bench.Script(LoadedKernel(), KernelScript());
     bench.Script(LoadedComponentModule(), ComponentScript());
+    bench.host.Buffers().DropFreed();
+    EXPECT_TRUE(bench.host.Faults().empty());
     bench.host.Clear();
     PumpUntil([] { return LoadedKernel().Busy() == 0; }, 5000, "runs out of the kernel");
     WaitForThreads(threads, 5000);
@@ -75,7 +77,11 @@ TEST_F(Cycles, PowerCyclesWithRandomPausesAndDelaysLeaveTheCountersAlone) {
   for (int k = 0; k < cycles; ++k) {
     if (k % 50 == 0) bench.Script(LoadedKernel(), Delayed(rng() % 4));
     ASSERT_TRUE(Cycle(bench, w, rng)) << "cycle " << k << " of seed " << seed;
-    if (k % 100 == 99) bench.host.Clear();
+    if (k % 100 == 99) {
+      bench.host.Buffers().DropFreed();
+      ASSERT_TRUE(bench.host.Faults().empty()) << "cycle " << k;
+      bench.host.Clear();
+    }
   }
   const double took = SecondsSince(t0);
   const ProcessCounters after = Settled(before.threads);

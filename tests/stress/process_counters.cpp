@@ -23,6 +23,41 @@ uint32_t ThreadsOfThisProcess() {
   return n;
 }
 
+// Wine hands out the lowest free handle value, so the low range holds them all.
+uint32_t ProbedHandles() {
+  uint32_t n = 0;
+  for (uintptr_t v = 4; v < (1u << 16); v += 4) {
+    DWORD flags = 0;
+    if (GetHandleInformation(reinterpret_cast<HANDLE>(v), &flags)) ++n;
+  }
+  return n;
+}
+
+BOOL CALLBACK CountChild(HWND, LPARAM n) {
+  ++*reinterpret_cast<uint32_t*>(n);
+  return TRUE;
+}
+
+BOOL CALLBACK CountTopLevel(HWND w, LPARAM n) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  if (pid != GetCurrentProcessId()) return TRUE;
+  ++*reinterpret_cast<uint32_t*>(n);
+  EnumChildWindows(w, CountChild, n);
+  return TRUE;
+}
+
+uint64_t CommittedPrivate() {
+  uint64_t bytes = 0;
+  MEMORY_BASIC_INFORMATION m{};
+  for (const char* p = nullptr; VirtualQuery(p, &m, sizeof m) == sizeof m;
+       p = static_cast<const char*>(m.BaseAddress) + m.RegionSize) {
+    if (m.State == MEM_COMMIT && m.Type == MEM_PRIVATE) bytes += m.RegionSize;
+    if (m.RegionSize == 0) break;
+  }
+  return bytes;
+}
+
 }  // namespace
 
 ProcessCounters ReadProcessCounters() {
@@ -37,13 +72,19 @@ ProcessCounters ReadProcessCounters() {
   if (GetProcessMemoryInfo(self, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&m), sizeof m))
     c.privateBytes = m.PrivateUsage;
   c.threads = ThreadsOfThisProcess();
+  c.probedHandles = ProbedHandles();
+  EnumWindows(CountTopLevel, reinterpret_cast<LPARAM>(&c.windows));
+  c.committedPrivate = CommittedPrivate();
   return c;
 }
 
 std::string ProcessCounters::Text() const {
-  char t[160];
-  std::snprintf(t, sizeof t, "handles %u, GDI %u, USER %u, private %.1f MB, threads %u", handles,
-                gdi, user, privateBytes / 1048576.0, threads);
+  char t[256];
+  std::snprintf(t, sizeof t,
+                "handles %u (probed %u), GDI %u, USER %u (windows %u), private %.1f MB "
+                "(committed %.1f MB), threads %u",
+                handles, probedHandles, gdi, user, windows, privateBytes / 1048576.0,
+                committedPrivate / 1048576.0, threads);
   return t;
 }
 
@@ -63,5 +104,9 @@ std::string CountersGrown(const ProcessCounters& before, const ProcessCounters& 
   check("USER", before.user, after.user, m.user);
   check("private bytes", before.privateBytes, after.privateBytes, m.privateBytes);
   check("threads", before.threads, after.threads, m.threads);
+  check("probed handles", before.probedHandles, after.probedHandles, m.handles);
+  check("windows", before.windows, after.windows, m.windows);
+  check("committed private bytes", before.committedPrivate, after.committedPrivate,
+        m.privateBytes);
   return grown;
 }

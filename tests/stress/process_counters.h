@@ -11,6 +11,10 @@ struct ProcessCounters {
   uint32_t user = 0;      // GetGuiResources GR_USEROBJECTS
   uint64_t privateBytes = 0;  // PROCESS_MEMORY_COUNTERS_EX::PrivateUsage
   uint32_t threads = 0;   // Toolhelp32 threads owned by this process
+  // Wine answers 0 to the first four; these are counted the long way.
+  uint32_t probedHandles = 0;    // values that GetHandleInformation accepts
+  uint32_t windows = 0;          // windows of this process, top-level and child
+  uint64_t committedPrivate = 0; // MEM_COMMIT, MEM_PRIVATE regions by VirtualQuery
 
   std::string Text() const;
 };
@@ -24,6 +28,7 @@ struct CounterMargins {
   uint32_t user = 4;
   uint64_t privateBytes = 4u << 20;
   uint32_t threads = 1;
+  uint32_t windows = 0;
 };
 
 // Empty when `after` is within `m` above `before`, else what grew.

@@ -12,6 +12,7 @@
 #include "host/kit/bench.h"
 #include "host/kit/pump.h"
 #include "plugin/host_messages.h"
+#include "tests/stress/process_counters.h"
 #include "tests/stress/stress_support.h"
 
 namespace {
@@ -42,7 +43,10 @@ TEST(EightWindows, RunAtOnceSharingTheKernelLockAndEndByTime) {
   }
   bench.host.Clear();
   const auto t0 = std::chrono::steady_clock::now();
+  const uint32_t threadsIdle = ReadProcessCounters().threads;
   for (auto& one : w) one.ClickPower();
+  PumpFor(100);
+  const uint32_t threadsRunning = ReadProcessCounters().threads;
   const Wait ended = bench.host.WaitForMessage(WM_HOST_RUNSTATE, 0, 180000, kWindows);
   const double took =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -56,8 +60,9 @@ TEST(EightWindows, RunAtOnceSharingTheKernelLockAndEndByTime) {
     if (c.LockHeld != 1) ++unlocked;
   }
   std::printf("[eight windows] %d runs of %d display steps in %.1f s; %zu kernel calls on %zu "
-              "threads, %d without the lock\n",
-              kWindows, kSteps, took, calls.size(), perThread.size(), unlocked);
+              "threads, %d without the lock; process threads %u idle, %u running\n",
+              kWindows, kSteps, took, calls.size(), perThread.size(), unlocked, threadsIdle,
+              threadsRunning);
   EXPECT_EQ(bench.host.Count(WM_HOST_RUNSTATE, 1), kWindows);
   EXPECT_EQ(bench.host.Count(WM_HOST_RUNSTATE, 0), kWindows);
   for (int i = 0; i < kWindows; ++i) {
