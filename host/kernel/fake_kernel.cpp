@@ -299,7 +299,10 @@ KIT_EXPORT bool CycMat(PTA A, int32_t highestBranch, int32_t lMinus1, PTA C, int
 KIT_EXPORT uint64_t MathLock() {
   try {
     KitKernelCall c = NewCall(kKitMathLock);
-    const uint64_t h = reinterpret_cast<uint64_t>(SharedMutex());
+    uint64_t h = reinterpret_cast<uint64_t>(SharedMutex());
+    const uint8_t mode = Script().LockMode;
+    if (mode == kKitLockNull) h = 0;
+    if (mode == kKitLockInvalid) h = 0x7ffffff0;
     c.Result = h != 0;
     Append(c);
     return h;
@@ -393,7 +396,11 @@ KIT_EXPORT bool FuncCompo(TBlockPar* blockCopy, uint16_t TypOp, int32_t ci, TI* 
     const int n = std::clamp(s.FuncCount, 0, kKitMaxSequence);
     const KitFuncStep& step = c.Sequence < n ? s.Func[c.Sequence] : s.FuncDefault;
     if (Ok) *Ok = step.Ok;
-    if (Ano && capacity > 0) {
+    if (Ano && capacity > 0 && s.AnoFill != kKitAnoScripted && c.Sequence == 0) {
+      const auto n = static_cast<size_t>(capacity);
+      for (size_t k = 0; k < n; ++k) Ano[k] = (s.AnoFill == kKitAnoFullOfPieces && k % 2) ? L';' : L'x';
+      if (s.AnoFill == kKitAnoFullOfPieces) Ano[n - 1] = 0;
+    } else if (Ano && capacity > 0) {
       if (!AppendAno(Ano, static_cast<size_t>(capacity), step.Ano, kKitAnoUnits)) {
         AddFault(c, L"Ano too small");
       }

@@ -42,6 +42,20 @@ struct KitKernelScriptData {
   uint8_t WriteAm;
   double VmBase;
   double AmBase;
+  uint8_t LockMode;  // KitLockMode: what MathLock hands out
+  uint8_t AnoFill;   // KitAnoFill: what the first FuncCompo call leaves in Ano
+};
+
+enum KitLockMode : uint8_t {
+  kKitLockShared = 0,   // the mutex every run shares
+  kKitLockNull = 1,     // no handle
+  kKitLockInvalid = 2,  // a value that names no handle
+};
+
+enum KitAnoFill : uint8_t {
+  kKitAnoScripted = 0,      // as the step's Ano says
+  kKitAnoUnterminated = 1,  // every unit of the buffer a letter, no zero
+  kKitAnoFullOfPieces = 2,  // "x;" pieces up to the last unit, then the zero
 };
 
 enum KitKernelEntry : int32_t {

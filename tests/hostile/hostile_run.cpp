@@ -1,0 +1,64 @@
+#include "tests/hostile/hostile_run.h"
+
+#include <chrono>
+
+#include "host/kit/guard_zone.h"
+#include "host/kit/pump.h"
+#include "host/kit/text.h"
+#include "plugin/host_messages.h"
+
+bool HostileEnd::Says(const std::wstring& message) const {
+  for (const auto& p : points)
+    if (p.find(L":" + message) != std::wstring::npos) return true;
+  return false;
+}
+
+std::string HostileEnd::Text() const {
+  std::string t = byItself ? "ended by itself" : "stopped by Power off";
+  t += " after " + std::to_string(static_cast<int>(seconds * 1000)) + " ms, " +
+       std::to_string(points.size()) + " point lines";
+  if (!points.empty()) t += ", last: " + Narrow(points.back().substr(0, 120));
+  return t;
+}
+
+::testing::AssertionResult RunHostile(Bench& b, int thermo, const std::wstring& endTime,
+                                      HostileEnd* out, int bound_ms) {
+  auto fail = [&](const std::string& what) {
+    return ::testing::AssertionFailure() << what << "\n" << b.host.Tail();
+  };
+  ThermoWindow w;
+  if (Wait open = b.Open(thermo, &w); !open) return fail(open.report);
+  GuardZone table(b.table.Var());
+  GuardZone schematic(b.schematic.Var());
+  GuardZone params(b.params.Var());
+  w.TypeEndTime(endTime);
+  b.host.Clear();
+  const auto t0 = std::chrono::steady_clock::now();
+  if (Wait on = b.PowerOn(w); !on) return fail(on.report);
+  out->byItself = static_cast<bool>(b.host.WaitForMessage(WM_HOST_RUNSTATE, 0, bound_ms));
+  out->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  if (!out->byItself) {
+    if (Wait off = b.PowerOff(w); !off) return fail("Power off: " + off.report);
+  }
+  if (Wait left = PumpUntil([] { return LoadedKernel().Busy() == 0; }, 5000, "out of the kernel");
+      !left)
+    return fail(left.report);
+  PumpFor(20);
+  DWORD_PTR answer = 0;
+  if (!SendMessageTimeoutW(w.hwnd(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer))
+    return fail("the window does not answer");
+  for (const JournalLine& l : b.host.Journal())
+    if (l.text.rfind(L"0132;", 0) == 0) out->points.push_back(l.text);
+  out->status0 = ReadState(w).status0;
+  if (ReadState(w).powerOn) {
+    if (Wait off = b.PowerOff(w); !off) return fail("Power off after a quiet end: " + off.report);
+  }
+  if (!table.Intact()) return fail("written outside the module table");
+  if (!schematic.Intact()) return fail("written outside the schematic");
+  if (!params.Intact()) return fail("written outside the parameter block");
+  if (!b.host.Faults().empty()) return fail("journal buffer faults: " + b.host.Faults()[0]);
+  w.Close();
+  if (Wait gone = PumpUntil([&] { return !w.IsOpen(); }, 2000, "closed"); !gone)
+    return fail(gone.report);
+  return ::testing::AssertionSuccess();
+}

@@ -1,0 +1,25 @@
+// One run over hostile input through the DLL, with guard zones around the
+// host's three arrays: the run may end as it likes, but it ends (by itself or
+// at Power off), nothing hangs, and nothing outside the arrays was written.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/kit/bench.h"
+
+struct HostileEnd {
+  bool byItself = false;             // the run sent WM_HOST_RUNSTATE(0) itself
+  std::vector<std::wstring> points;  // texts of the "0132" journal lines
+  std::wstring status0;
+  double seconds = 0;
+  bool Says(const std::wstring& message) const;  // some point line carries ":message"
+  std::string Text() const;
+};
+
+// Opens a window over the bench's circuit, Power on, waits `bound_ms` for the
+// run's end, else Power off; then checks that it settled.
+::testing::AssertionResult RunHostile(Bench& b, int thermo, const std::wstring& endTime,
+                                      HostileEnd* out, int bound_ms = 4000);
