@@ -6,6 +6,7 @@
 #include "host/kit/pump.h"
 #include "host/kit/text.h"
 #include "plugin/host_messages.h"
+#include "tests/stress/process_counters.h"
 
 bool HostileEnd::Says(const std::wstring& message) const {
   for (const auto& p : points)
@@ -14,7 +15,9 @@ bool HostileEnd::Says(const std::wstring& message) const {
 }
 
 std::string HostileEnd::Text() const {
-  std::string t = byItself ? "ended by itself" : "stopped by Power off";
+  std::string t = byItself  ? "ended by itself"
+                  : quietly ? "ended quietly"
+                            : "stopped by Power off";
   t += " after " + std::to_string(static_cast<int>(seconds * 1000)) + " ms, " +
        std::to_string(points.size()) + " point lines";
   if (!points.empty()) t += ", last: " + Narrow(points.back().substr(0, 120));
@@ -33,16 +36,30 @@ std::string HostileEnd::Text() const {
   GuardZone params(b.params.Var());
   w.TypeEndTime(endTime);
   b.host.Clear();
+  const uint32_t idle = ThreadsOfThisProcess();
   const auto t0 = std::chrono::steady_clock::now();
   if (Wait on = b.PowerOn(w); !on) return fail(on.report);
-  out->byItself = static_cast<bool>(b.host.WaitForMessage(WM_HOST_RUNSTATE, 0, bound_ms));
+  // A thread snapshot costs more than a journal line: taken now and then only.
+  ULONGLONG looked = 0;
+  PumpUntil(
+      [&] {
+        out->byItself = b.host.Count(WM_HOST_RUNSTATE, 0) > 0;
+        if (!out->byItself && GetTickCount64() - looked >= 50) {
+          looked = GetTickCount64();
+          out->quietly = ThreadsOfThisProcess() <= idle;
+        }
+        return out->byItself || out->quietly;
+      },
+      bound_ms, "the run's end");
   out->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   if (!out->byItself) {
     if (Wait off = b.PowerOff(w); !off) return fail("Power off: " + off.report);
   }
-  if (Wait left = PumpUntil([] { return LoadedKernel().Busy() == 0; }, 5000, "out of the kernel");
-      !left)
-    return fail(left.report);
+  // Gone, not only out of the kernel: a run still journaling would write
+  // into the next case.
+  if (Wait gone = PumpUntil([&] { return ThreadsOfThisProcess() <= idle; }, 10000, "the run gone");
+      !gone)
+    return fail(gone.report);
   PumpFor(20);
   DWORD_PTR answer = 0;
   if (!SendMessageTimeoutW(w.hwnd(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer))

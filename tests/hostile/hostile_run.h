@@ -12,6 +12,7 @@
 
 struct HostileEnd {
   bool byItself = false;             // the run sent WM_HOST_RUNSTATE(0) itself
+  bool quietly = false;              // the run's thread ended without a word
   std::vector<std::wstring> points;  // texts of the "0132" journal lines
   std::wstring status0;
   double seconds = 0;
@@ -20,6 +21,6 @@ struct HostileEnd {
 };
 
 // Opens a window over the bench's circuit, Power on, waits `bound_ms` for the
-// run's end, else Power off; then checks that it settled.
+// run's end (a message or its thread gone), else Power off; then checks that it settled.
 ::testing::AssertionResult RunHostile(Bench& b, int thermo, const std::wstring& endTime,
                                       HostileEnd* out, int bound_ms = 4000);

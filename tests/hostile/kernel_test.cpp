@@ -3,6 +3,7 @@
 // end its contract names, or stops at Power off, and the host goes on.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -11,6 +12,8 @@
 #include "tests/hostile/hostile_run.h"
 
 namespace {
+
+constexpr const wchar_t* kLockFailed = L"! Error wait MathLock";
 
 struct KernelCase {
   const char* name;
@@ -31,9 +34,11 @@ const KernelCase kKernelCases[] = {
      [](KernelScript& k) { k.Data().AnoFill = kKitAnoUnterminated; }, L"Time reached"},
     {"Ano full of pieces",
      [](KernelScript& k) { k.Data().AnoFill = kKitAnoFullOfPieces; }, L"Time reached"},
-    {"no lock", [](KernelScript& k) { k.Data().LockMode = kKitLockNull; }, nullptr},
-    {"invalid lock", [](KernelScript& k) { k.Data().LockMode = kKitLockInvalid; }, nullptr},
-    {"no lock, linear", [](KernelScript& k) { k.Data().LockMode = kKitLockNull; }, nullptr, true},
+    // A lock that cannot be waited for would fail every step: the run says so.
+    {"no lock", [](KernelScript& k) { k.Data().LockMode = kKitLockNull; }, kLockFailed},
+    {"invalid lock", [](KernelScript& k) { k.Data().LockMode = kKitLockInvalid; }, kLockFailed},
+    {"no lock, linear", [](KernelScript& k) { k.Data().LockMode = kKitLockNull; }, kLockFailed,
+     true},
 };
 
 class HostileKernel : public ::testing::TestWithParam<KernelCase> {};

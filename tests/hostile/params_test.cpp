@@ -14,23 +14,53 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
+// How a run ends: by itself with a message (here the end time), quietly on a
+// failed range check (the window keeps Power on), or not at all until Power
+// off (a display step of zero or less never reaches the end time).
+enum Ends { kByItself, kQuietly, kAtPowerOff };
+
 struct ParamCase {
   int entry;
   double value;
+  Ends ends;
 };
 
 const ParamCase kParamCases[] = {
-    {param::kAmbient, kNaN},      {param::kAmbient, kInf},       {param::kAmbient, -kInf},
-    {param::kDisplaySpan, kNaN},  {param::kDisplaySpan, kInf},   {param::kDisplaySpan, -kInf},
-    {param::kDisplaySpan, 0.0},   {param::kDisplaySpan, -3.0},   {param::kDisplaySpan, 1e-300},
-    {param::kDisplaySpan, 1e300}, {param::kNewtonMax, kNaN},     {param::kNewtonMax, kInf},
-    {param::kNewtonMax, -kInf},   {param::kNewtonMax, 0.0},      {param::kNewtonMax, -1.0},
-    {param::kNewtonMax, 5e9},     {param::kSubStepMax, kNaN},    {param::kSubStepMax, kInf},
-    {param::kSubStepMax, -kInf},  {param::kSubStepMax, 0.0},     {param::kSubStepMax, -1.0},
-    {param::kSubStepMax, 5e9},    {param::kPrecision, kNaN},     {param::kPrecision, -1.0},
-    {param::kJournal, kNaN},      {param::kAuto, kNaN},          {param::kSolver, kNaN},
-    {param::kSolver, kInf},       {param::kSolver, 2.0 + 1e-15}, {param::kSolver, -2.0},
+    {param::kAmbient, kNaN, kByItself},
+    {param::kAmbient, kInf, kByItself},
+    {param::kAmbient, -kInf, kByItself},
+    {param::kDisplaySpan, kNaN, kQuietly},
+    {param::kDisplaySpan, kInf, kQuietly},
+    {param::kDisplaySpan, -kInf, kQuietly},
+    {param::kDisplaySpan, 0.0, kAtPowerOff},
+    {param::kDisplaySpan, -3.0, kAtPowerOff},
+    {param::kDisplaySpan, 1e-300, kAtPowerOff},
+    {param::kDisplaySpan, 1e300, kByItself},
+    {param::kNewtonMax, kNaN, kQuietly},
+    {param::kNewtonMax, kInf, kQuietly},
+    {param::kNewtonMax, -kInf, kQuietly},
+    {param::kNewtonMax, 0.0, kByItself},
+    {param::kNewtonMax, -1.0, kByItself},
+    {param::kNewtonMax, 5e9, kQuietly},
+    {param::kSubStepMax, kNaN, kQuietly},
+    {param::kSubStepMax, kInf, kQuietly},
+    {param::kSubStepMax, -kInf, kQuietly},
+    {param::kSubStepMax, 0.0, kByItself},
+    {param::kSubStepMax, -1.0, kByItself},
+    {param::kSubStepMax, 5e9, kQuietly},
+    {param::kPrecision, kNaN, kByItself},
+    {param::kPrecision, -1.0, kByItself},
+    {param::kJournal, kNaN, kByItself},
+    {param::kAuto, kNaN, kByItself},
+    {param::kSolver, kNaN, kByItself},
+    {param::kSolver, kInf, kByItself},
+    {param::kSolver, 2.0 + 1e-15, kByItself},
+    {param::kSolver, -2.0, kByItself},
 };
+
+Ends EndOf(const HostileEnd& e) {
+  return e.byItself ? kByItself : e.quietly ? kQuietly : kAtPowerOff;
+}
 
 class HostileParams : public ::testing::TestWithParam<ParamCase> {};
 
@@ -44,6 +74,13 @@ TEST_P(HostileParams, EndOrStopWithoutHarm) {
   HostileEnd end;
   ASSERT_TRUE(RunHostile(bench, thermo, L"00:00:00:300000", &end, 2000));
   std::printf("[params] entry %d = %g: %s\n", c.entry, c.value, end.Text().c_str());
+  EXPECT_EQ(EndOf(end), c.ends) << end.Text();
+  if (end.byItself) {
+    EXPECT_EQ(end.status0.rfind(L"End ", 0), 0u) << end.Text();
+    if (c.entry != param::kJournal) {
+      EXPECT_TRUE(end.Says(L"Time reached")) << end.Text();
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, HostileParams, ::testing::ValuesIn(kParamCases));
@@ -69,6 +106,7 @@ TEST_P(ShortParams, EndOrStopWithoutHarm) {
   ASSERT_TRUE(RunHostile(bench, thermo, L"00:00:00:300000", &end, 2000));
   std::printf("[params] block %s (%lld entries): %s\n", c.name, static_cast<long long>(c.length),
               end.Text().c_str());
+  EXPECT_TRUE(end.quietly) << "a failed range check ends the run quietly: " << end.Text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ShortParams, ::testing::ValuesIn(kLengthCases));

@@ -6,8 +6,6 @@
 
 #include <cstdio>
 
-namespace {
-
 uint32_t ThreadsOfThisProcess() {
   HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
   if (snap == INVALID_HANDLE_VALUE) return 0;
@@ -22,6 +20,8 @@ uint32_t ThreadsOfThisProcess() {
   CloseHandle(snap);
   return n;
 }
+
+namespace {
 
 // Wine hands out the lowest free handle value, so the low range holds them all.
 uint32_t ProbedHandles() {

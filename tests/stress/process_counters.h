@@ -19,7 +19,8 @@ struct ProcessCounters {
   std::string Text() const;
 };
 
-ProcessCounters ReadProcessCounters();
+ProcessCounters ReadProcessCounters();  // slow: the handles are probed one by one
+uint32_t ThreadsOfThisProcess();        // fast
 
 // Margins within which a count counts as back where it started.
 struct CounterMargins {

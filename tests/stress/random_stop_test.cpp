@@ -64,7 +64,7 @@ TEST(RandomStops, AtRandomMomentsNothingHangsAndEveryStopIsHeardOnce) {
   const int thermo = bench.StandardSetup();
   bench.params[param::kDisplaySpan] = 0.03;
   bench.PElectro();
-  const uint32_t threads = ReadProcessCounters().threads;
+  const uint32_t threads = ThreadsOfThisProcess();
   ThermoWindow w;
   ASSERT_TRUE(bench.Open(thermo, &w));
   int counts[kWhereCount][kWhatCount] = {};
@@ -139,7 +139,7 @@ TEST(RandomStops, AtRandomMomentsNothingHangsAndEveryStopIsHeardOnce) {
   std::printf("[random stops] %d rounds:", rounds);
   for (int a = 0; a < kWhereCount; ++a)
     for (int b = 0; b < kWhatCount; ++b) std::printf(" %d", counts[a][b]);
-  std::printf(" (where x what); threads %u -> %u\n", threads, ReadProcessCounters().threads);
+  std::printf(" (where x what); threads %u -> %u\n", threads, ThreadsOfThisProcess());
   EXPECT_TRUE(settled);
 }
 

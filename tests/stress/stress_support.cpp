@@ -44,6 +44,6 @@ LRESULT CALLBACK DisplayCounter::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UI
 }
 
 bool WaitForThreads(uint32_t threads, int timeout_ms) {
-  return static_cast<bool>(PumpUntil([&] { return ReadProcessCounters().threads <= threads; },
+  return static_cast<bool>(PumpUntil([&] { return ThreadsOfThisProcess() <= threads; },
                                      timeout_ms, "threads back"));
 }

@@ -43,10 +43,10 @@ TEST(EightWindows, RunAtOnceSharingTheKernelLockAndEndByTime) {
   }
   bench.host.Clear();
   const auto t0 = std::chrono::steady_clock::now();
-  const uint32_t threadsIdle = ReadProcessCounters().threads;
+  const uint32_t threadsIdle = ThreadsOfThisProcess();
   for (auto& one : w) one.ClickPower();
   PumpFor(100);
-  const uint32_t threadsRunning = ReadProcessCounters().threads;
+  const uint32_t threadsRunning = ThreadsOfThisProcess();
   const Wait ended = bench.host.WaitForMessage(WM_HOST_RUNSTATE, 0, 180000, kWindows);
   const double took =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
