@@ -22,7 +22,8 @@ class GuardZone {
     const auto n = static_cast<size_t>(DynLength(*var));
     if (n == 0) return;
     bytes_ = n * sizeof(T);
-    block_ = static_cast<unsigned char*>(std::malloc(2 * kGuardBytes + sizeof(DynArrayHeader) + bytes_));
+    block_ =
+        static_cast<unsigned char*>(std::malloc(2 * kGuardBytes + sizeof(DynArrayHeader) + bytes_));
     if (!block_) return;
     std::fill_n(block_, kGuardBytes, kGuard);
     auto* h = reinterpret_cast<DynArrayHeader*>(block_ + kGuardBytes);

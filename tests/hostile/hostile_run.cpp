@@ -15,9 +15,7 @@ bool HostileEnd::Says(const std::wstring& message) const {
 }
 
 std::string HostileEnd::Text() const {
-  std::string t = byItself  ? "ended by itself"
-                  : quietly ? "ended quietly"
-                            : "stopped by Power off";
+  std::string t = byItself ? "ended by itself" : quietly ? "ended quietly" : "stopped by Power off";
   t += " after " + std::to_string(static_cast<int>(seconds * 1000)) + " ms, " +
        std::to_string(points.size()) + " point lines";
   if (!points.empty()) t += ", last: " + Narrow(points.back().substr(0, 120));
@@ -25,12 +23,12 @@ std::string HostileEnd::Text() const {
 }
 
 ::testing::AssertionResult RunHostile(Bench& b, int thermo, const std::wstring& endTime,
-                                      HostileEnd* out, int bound_ms) {
+                                      HostileEnd* out, int bound_ms, int inbr) {
   auto fail = [&](const std::string& what) {
     return ::testing::AssertionFailure() << what << "\n" << b.host.Tail();
   };
   ThermoWindow w;
-  if (Wait open = b.Open(thermo, &w); !open) return fail(open.report);
+  if (Wait open = b.Open(thermo, &w, 9, inbr); !open) return fail(open.report);
   GuardZone table(b.table.Var());
   GuardZone schematic(b.schematic.Var());
   GuardZone params(b.params.Var());

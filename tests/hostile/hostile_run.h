@@ -21,6 +21,7 @@ struct HostileEnd {
 };
 
 // Opens a window over the bench's circuit, Power on, waits `bound_ms` for the
-// run's end (a message or its thread gone), else Power off; then checks that it settled.
+// run's end (a message or its thread gone), else Power off; `inbr` as for
+// Bench::Open; then checks that it settled.
 ::testing::AssertionResult RunHostile(Bench& b, int thermo, const std::wstring& endTime,
-                                      HostileEnd* out, int bound_ms = 4000);
+                                      HostileEnd* out, int bound_ms = 4000, int inbr = -1);

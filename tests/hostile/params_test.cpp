@@ -26,36 +26,21 @@ struct ParamCase {
 };
 
 const ParamCase kParamCases[] = {
-    {param::kAmbient, kNaN, kByItself},
-    {param::kAmbient, kInf, kByItself},
-    {param::kAmbient, -kInf, kByItself},
-    {param::kDisplaySpan, kNaN, kQuietly},
-    {param::kDisplaySpan, kInf, kQuietly},
-    {param::kDisplaySpan, -kInf, kQuietly},
-    {param::kDisplaySpan, 0.0, kAtPowerOff},
-    {param::kDisplaySpan, -3.0, kAtPowerOff},
-    {param::kDisplaySpan, 1e-300, kAtPowerOff},
-    {param::kDisplaySpan, 1e300, kByItself},
-    {param::kNewtonMax, kNaN, kQuietly},
-    {param::kNewtonMax, kInf, kQuietly},
-    {param::kNewtonMax, -kInf, kQuietly},
-    {param::kNewtonMax, 0.0, kByItself},
-    {param::kNewtonMax, -1.0, kByItself},
-    {param::kNewtonMax, 5e9, kQuietly},
-    {param::kSubStepMax, kNaN, kQuietly},
-    {param::kSubStepMax, kInf, kQuietly},
-    {param::kSubStepMax, -kInf, kQuietly},
-    {param::kSubStepMax, 0.0, kByItself},
-    {param::kSubStepMax, -1.0, kByItself},
-    {param::kSubStepMax, 5e9, kQuietly},
-    {param::kPrecision, kNaN, kByItself},
-    {param::kPrecision, -1.0, kByItself},
-    {param::kJournal, kNaN, kByItself},
-    {param::kAuto, kNaN, kByItself},
-    {param::kSolver, kNaN, kByItself},
-    {param::kSolver, kInf, kByItself},
-    {param::kSolver, 2.0 + 1e-15, kByItself},
-    {param::kSolver, -2.0, kByItself},
+    {param::kAmbient, kNaN, kByItself},         {param::kAmbient, kInf, kByItself},
+    {param::kAmbient, -kInf, kByItself},        {param::kDisplaySpan, kNaN, kQuietly},
+    {param::kDisplaySpan, kInf, kQuietly},      {param::kDisplaySpan, -kInf, kQuietly},
+    {param::kDisplaySpan, 0.0, kAtPowerOff},    {param::kDisplaySpan, -3.0, kAtPowerOff},
+    {param::kDisplaySpan, 1e-300, kAtPowerOff}, {param::kDisplaySpan, 1e300, kByItself},
+    {param::kNewtonMax, kNaN, kQuietly},        {param::kNewtonMax, kInf, kQuietly},
+    {param::kNewtonMax, -kInf, kQuietly},       {param::kNewtonMax, 0.0, kByItself},
+    {param::kNewtonMax, -1.0, kByItself},       {param::kNewtonMax, 5e9, kQuietly},
+    {param::kSubStepMax, kNaN, kQuietly},       {param::kSubStepMax, kInf, kQuietly},
+    {param::kSubStepMax, -kInf, kQuietly},      {param::kSubStepMax, 0.0, kByItself},
+    {param::kSubStepMax, -1.0, kByItself},      {param::kSubStepMax, 5e9, kQuietly},
+    {param::kPrecision, kNaN, kByItself},       {param::kPrecision, -1.0, kByItself},
+    {param::kJournal, kNaN, kByItself},         {param::kAuto, kNaN, kByItself},
+    {param::kSolver, kNaN, kByItself},          {param::kSolver, kInf, kByItself},
+    {param::kSolver, 2.0 + 1e-15, kByItself},   {param::kSolver, -2.0, kByItself},
 };
 
 Ends EndOf(const HostileEnd& e) {
@@ -90,8 +75,8 @@ struct LengthCase {
   int64_t length;
 };
 
-const LengthCase kLengthCases[] = {{"null", 0}, {"one entry", 1}, {"short of 9", 9},
-                                   {"short of 19", 19}};
+const LengthCase kLengthCases[] = {
+    {"null", 0}, {"one entry", 1}, {"short of 9", 9}, {"short of 19", 19}};
 
 class ShortParams : public ::testing::TestWithParam<LengthCase> {};
 

@@ -2,11 +2,10 @@
 // directory, error mode and floating-point control word are the same after
 // windows open, runs go and windows close.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
-#include <clocale>
 #include <cfloat>
+#include <clocale>
 #include <string>
 
 #include "host/kit/bench.h"

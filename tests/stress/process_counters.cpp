@@ -1,6 +1,7 @@
 #include "tests/stress/process_counters.h"
 
 #include <windows.h>
+// needs windows.h first
 #include <psapi.h>
 #include <tlhelp32.h>
 
@@ -106,7 +107,6 @@ std::string CountersGrown(const ProcessCounters& before, const ProcessCounters& 
   check("threads", before.threads, after.threads, m.threads);
   check("probed handles", before.probedHandles, after.probedHandles, m.handles);
   check("windows", before.windows, after.windows, m.windows);
-  check("committed private bytes", before.committedPrivate, after.committedPrivate,
-        m.privateBytes);
+  check("committed private bytes", before.committedPrivate, after.committedPrivate, m.privateBytes);
   return grown;
 }

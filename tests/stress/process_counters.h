@@ -6,15 +6,15 @@
 #include <string>
 
 struct ProcessCounters {
-  uint32_t handles = 0;   // GetProcessHandleCount
-  uint32_t gdi = 0;       // GetGuiResources GR_GDIOBJECTS
-  uint32_t user = 0;      // GetGuiResources GR_USEROBJECTS
+  uint32_t handles = 0;       // GetProcessHandleCount
+  uint32_t gdi = 0;           // GetGuiResources GR_GDIOBJECTS
+  uint32_t user = 0;          // GetGuiResources GR_USEROBJECTS
   uint64_t privateBytes = 0;  // PROCESS_MEMORY_COUNTERS_EX::PrivateUsage
-  uint32_t threads = 0;   // Toolhelp32 threads owned by this process
+  uint32_t threads = 0;       // Toolhelp32 threads owned by this process
   // Wine answers 0 to the first four; these are counted the long way.
-  uint32_t probedHandles = 0;    // values that GetHandleInformation accepts
-  uint32_t windows = 0;          // windows of this process, top-level and child
-  uint64_t committedPrivate = 0; // MEM_COMMIT, MEM_PRIVATE regions by VirtualQuery
+  uint32_t probedHandles = 0;     // values that GetHandleInformation accepts
+  uint32_t windows = 0;           // windows of this process, top-level and child
+  uint64_t committedPrivate = 0;  // MEM_COMMIT, MEM_PRIVATE regions by VirtualQuery
 
   std::string Text() const;
 };

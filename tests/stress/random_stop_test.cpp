@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+// needs windows.h first
 #include <commctrl.h>
 
 #include <cstdio>
@@ -101,11 +102,13 @@ TEST(RandomStops, AtRandomMomentsNothingHangsAndEveryStopIsHeardOnce) {
       if (what != kCloseRefusedThenOffAndClose) return;
       // The run may still be finishing. Inside the display send the close
       // comes the way a user's does, through the window's own pump.
-      if (where == kInDisplaySend) PostMessageW(w.hwnd(), WM_CLOSE, 0, 0);
-      else w.Close();
+      if (where == kInDisplaySend)
+        PostMessageW(w.hwnd(), WM_CLOSE, 0, 0);
+      else
+        w.Close();
     };
-    ActInDisplay inDisplay(w.hwnd(), 1 + delay, 
-                           where == kInDisplaySend ? std::function<void()>(act) : [] {});
+    ActInDisplay inDisplay(
+        w.hwnd(), 1 + delay, where == kInDisplaySend ? std::function<void()>(act) : [] {});
     w.ClickPower();
     if (where == kInDisplaySend) {
       ASSERT_TRUE(PumpUntil([&] { return inDisplay.Done(); }, 5000, "a display send")) << label;

@@ -1,5 +1,7 @@
 #include "tests/stress/stress_support.h"
 
+#include <windows.h>
+// needs windows.h first
 #include <commctrl.h>
 
 #include <cstdio>
@@ -44,6 +46,6 @@ LRESULT CALLBACK DisplayCounter::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UI
 }
 
 bool WaitForThreads(uint32_t threads, int timeout_ms) {
-  return static_cast<bool>(PumpUntil([&] { return ThreadsOfThisProcess() <= threads; },
-                                     timeout_ms, "threads back"));
+  return static_cast<bool>(
+      PumpUntil([&] { return ThreadsOfThisProcess() <= threads; }, timeout_ms, "threads back"));
 }

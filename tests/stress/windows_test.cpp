@@ -48,8 +48,7 @@ TEST(EightWindows, RunAtOnceSharingTheKernelLockAndEndByTime) {
   PumpFor(100);
   const uint32_t threadsRunning = ThreadsOfThisProcess();
   const Wait ended = bench.host.WaitForMessage(WM_HOST_RUNSTATE, 0, 180000, kWindows);
-  const double took =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   ASSERT_TRUE(ended) << ended.report;
   PumpFor(50);
   const auto calls = LoadedKernel().Calls(kKitCalCirLin);
@@ -59,10 +58,11 @@ TEST(EightWindows, RunAtOnceSharingTheKernelLockAndEndByTime) {
     ++perThread[c.ThreadId];
     if (c.LockHeld != 1) ++unlocked;
   }
-  std::printf("[eight windows] %d runs of %d display steps in %.1f s; %zu kernel calls on %zu "
-              "threads, %d without the lock; process threads %u idle, %u running\n",
-              kWindows, kSteps, took, calls.size(), perThread.size(), unlocked, threadsIdle,
-              threadsRunning);
+  std::printf(
+      "[eight windows] %d runs of %d display steps in %.1f s; %zu kernel calls on %zu "
+      "threads, %d without the lock; process threads %u idle, %u running\n",
+      kWindows, kSteps, took, calls.size(), perThread.size(), unlocked, threadsIdle,
+      threadsRunning);
   EXPECT_EQ(bench.host.Count(WM_HOST_RUNSTATE, 1), kWindows);
   EXPECT_EQ(bench.host.Count(WM_HOST_RUNSTATE, 0), kWindows);
   for (int i = 0; i < kWindows; ++i) {
