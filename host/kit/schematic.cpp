@@ -5,7 +5,7 @@
 int Schematic::Add(uint32_t kind, std::wstring_view type, uint16_t rank, uint16_t pins,
                    uint16_t number) {
   const int64_t i = parts_.Length();
-  parts_.SetLength(i + 1);
+  parts_.GrowTo(i + 1);  // schematics of 65,535 components are built one by one
   AComposant& a = parts_[i];
   a.RComposant = kind;
   a.RNumCompo = number;
