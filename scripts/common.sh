@@ -4,7 +4,8 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${PRADELIN_BUILD_DIR:-$ROOT/build}"
-PACKAGES=(g++-mingw-w64-x86-64 mingw-w64-tools wine wine64 xvfb googletest cmake)
+# ngspice is the tests' oracle for the reference kernel; gnuplot draws the demo's plot.
+PACKAGES=(g++-mingw-w64-x86-64 mingw-w64-tools wine wine64 xvfb googletest cmake ngspice gnuplot-nox)
 
 install_missing_packages() {
   local missing=()
@@ -23,7 +24,9 @@ install_missing_packages() {
 configure_and_build() {
   cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$BUILD" -j"$(nproc)"
+  # The machine is shared: at most 8 compilers at once.
+  local jobs; jobs=$(nproc); [ "$jobs" -le 8 ] || jobs=8
+  cmake --build "$BUILD" -j"${PRADELIN_BUILD_JOBS:-$jobs}"
 }
 
 export WINEPREFIX="$BUILD/wineprefix"
