@@ -5,7 +5,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${PRADELIN_BUILD_DIR:-$ROOT/build}"
 # ngspice is the tests' oracle for the reference kernel; gnuplot draws the demo's plot.
-PACKAGES=(g++-mingw-w64-x86-64 mingw-w64-tools wine wine64 xvfb googletest cmake ngspice gnuplot-nox)
+PACKAGES=(g++-mingw-w64-x86-64 mingw-w64-tools wine wine64 xvfb googletest cmake python3 ngspice gnuplot-nox)
 
 install_missing_packages() {
   local missing=()
