@@ -45,6 +45,13 @@ prepare_wine() {
     timeout 60 wineserver -w || true
     touch "$WINEPREFIX/.unmanaged"
   fi
+  # Caption buttons draw their glyphs from Marlett. Wine ships the font but
+  # this prefix does not find it, and the close button shows the letter "r".
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  if [ -f /usr/share/wine/fonts/marlett.ttf ] && [ ! -f "$fonts/marlett.ttf" ]; then
+    mkdir -p "$fonts"
+    cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
+  fi
 }
 
 XVFB_PID=""
