@@ -9,6 +9,7 @@
 #include <string>
 
 #include "instrument/engine_records.h"
+#include "instrument/memory_budget.h"
 #include "plugin/dyn_array.h"
 #include "plugin/host_records.h"
 
@@ -32,6 +33,8 @@ struct RunState {
   int16_t Ok = 0;
   double iq = 0;
   uint16_t TypOp = 0;
+  // Declared before the arrays, so that it gives its share back after them.
+  MemoryBudget Budget;
   DynMatrix TA;
   DynMatrix TC;
   DynArray<double> Ai, TX, TV, TVj, AV, AVj, TP, TP2, TVp, VTp, VTp2;
