@@ -88,8 +88,10 @@ int Run(const Options& opt) {
   }
   const Netlist& net = read.net;
   NetlistRun run(net, opt.lang);
+  // Readings come as a table after the run; the other lines as they arrive.
   run.bench().host.onJournal = [](const JournalLine& j) {
-    if (j.text.rfind(L"0132;", 0) != 0) Print("journal: " + Narrow(j.text));
+    NetReading r;
+    if (!ParsePointLine(j.text, &r)) Print("\rjournal: " + Narrow(j.text));
   };
   if (std::string e = run.Open(); !e.empty()) {
     Print("set-up: " + e);
@@ -110,7 +112,8 @@ int Run(const Options& opt) {
   });
   std::fputs("\n", stdout);
   const ThermoWindow& w = run.Window();
-  Print("status: " + Narrow(w.Status(0)) + " | " + Narrow(w.Status(1)));
+  Print("status: " + Narrow(w.Status(0)));
+  if (const std::wstring end = run.EndMessage(); !end.empty()) Print("end: " + Narrow(end));
   if (!ended) Print("the run did not end within " + Fixed(opt.timeout, 0) + " s");
 
   const std::string name = Narrow(opt.out);
@@ -123,6 +126,9 @@ int Run(const Options& opt) {
     std::snprintf(row, sizeof row, "%14.3f  %16.4f", r.time, r.celsius);
     Print(row);
   }
+  Print("");
+  Print("journal (" + std::to_string(run.Journal().size()) + " lines):");
+  for (const JournalLine& j : run.Journal()) Print("  " + Narrow(j.text));
   Print("");
   if (!readings.empty()) {
     WriteCsv(name + ".csv", readings);

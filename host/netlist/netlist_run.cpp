@@ -92,3 +92,15 @@ std::vector<NetReading> NetlistRun::Readings() const {
   }
   return r;
 }
+
+std::wstring NetlistRun::EndMessage() const {
+  std::wstring last;
+  for (const JournalLine& j : bench_.host.Journal()) {
+    NetReading x;
+    if (j.text.rfind(L"0132;", 0) != 0 || ParsePointLine(j.text, &x)) continue;
+    const size_t star = j.text.find(L'*');
+    const size_t colon = star == std::wstring::npos ? star : j.text.find(L':', star);
+    if (colon != std::wstring::npos) last = j.text.substr(colon + 1);
+  }
+  return last;
+}

@@ -35,6 +35,9 @@ class NetlistRun {
   bool RunToEnd(int timeoutMs, const std::function<void()>& progress = {});
 
   std::vector<NetReading> Readings() const;
+  // The message part of the last point line that is not a reading ("Time
+  // reached 1:10:00 PM"): how the run ended. Empty when none came.
+  std::wstring EndMessage() const;
   std::vector<JournalLine> Journal() const { return bench_.host.Journal(); }
   const ThermoWindow& Window() const { return window_; }
   Bench& bench() { return bench_; }

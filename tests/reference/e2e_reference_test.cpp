@@ -20,7 +20,7 @@ std::string OracleFile(const std::string& name) {
 
 struct Measured {
   std::vector<NetReading> readings;
-  std::wstring status;
+  std::wstring message;  // how the run ended
   std::string report;
   bool ended = false;
 };
@@ -40,7 +40,7 @@ Measured Measure(const std::string& example) {
   }
   m.ended = run.RunToEnd(60000);
   m.readings = run.Readings();
-  m.status = run.Window().Status(0);
+  m.message = run.EndMessage();
   m.report = run.bench().host.Tail();
   return m;
 }
@@ -50,7 +50,7 @@ Measured Measure(const std::string& example) {
 TEST(ReferenceThroughTheDll, HeaterEndsAtItsTimeOnTheClosedForm) {
   const Measured m = Measure("heater.cir");
   ASSERT_TRUE(m.ended) << m.report;
-  EXPECT_EQ(m.status, L"Time reached") << m.report;
+  EXPECT_EQ(m.message.rfind(L"Time reached ", 0), 0u) << Narrow(m.message) << "\n" << m.report;
   ASSERT_EQ(m.readings.size(), 200u) << m.report;
   const double p = 1.44, rth = 40, tau = 20;
   for (const NetReading& r : m.readings)
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, ReferenceAgainstNgspice, ::testing::Values("h
 TEST(ReferenceThroughTheDll, CircuitWithoutGroundShowsItsCheckMessage) {
   const Measured m = Measure("noground.cir");
   ASSERT_TRUE(m.ended) << m.report;
-  EXPECT_EQ(m.status, L"Miss at least ground") << m.report;
+  EXPECT_EQ(m.message.rfind(L"Miss at least ground ", 0), 0u) << Narrow(m.message) << "\n" << m.report;
   EXPECT_TRUE(m.readings.empty());
 }
 
