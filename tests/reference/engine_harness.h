@@ -46,6 +46,12 @@ class EngineHarness {
   double Current(const std::string& element) const;
   std::vector<std::string> Nodes() const;  // ground excluded
 
+  // The block as the last call left it, filled for a call at the present step.
+  TBlockPar& FilledBlock() {
+    FillBlock();
+    return blk_;
+  }
+  HMODULE KernelModule() const { return kernel_; }
   int Branches() const { return branches_; }
   int NodeCount() const { return l_; }
 
