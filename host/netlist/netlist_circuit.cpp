@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -35,9 +36,9 @@ NetCircuit BuildSchematic(const Netlist& net, Schematic* schematic) {
   std::vector<std::pair<std::string, std::vector<std::pair<int, int>>>> nodes;
   auto pinOn = [&](const std::string& node, int part, int pin) {
     const std::string key = IsGroundNode(node) ? "0" : node;
-    for (auto& [name, pins] : nodes)
-      if (name == key) return pins.emplace_back(part, pin), void();
-    nodes.push_back({key, {{part, pin}}});
+    auto it = std::find_if(nodes.begin(), nodes.end(), [&](const auto& n) { return n.first == key; });
+    if (it == nodes.end()) it = nodes.insert(nodes.end(), {key, {}});
+    it->second.emplace_back(part, pin);
   };
   bool grounded = false;
   for (const NetElement& e : net.elements)

@@ -51,13 +51,17 @@ KERNEL_EXPORT bool CycMat(PTA A, int32_t highestBranch, int32_t lMinus1, PTA C,
       g.from.push_back(from);
       g.to.push_back(to);
     }
-    std::vector<std::vector<double>> loopsOut;
-    if (!ref::FundamentalLoops(g, &loopsOut)) return true;
+    std::vector<ref::Loop> found;
+    if (!ref::FundamentalLoops(g, &found) || static_cast<int32_t>(found.size()) != loops) return true;
     for (int32_t k = 0; k < branches; ++k) {
       TI row = ref::AtVar(C, k);
       if (DynLength(row) != loops) return true;
-      for (int32_t c = 0; c < loops; ++c) row[c] = loopsOut[k][c];
+      for (int32_t c = 0; c < loops; ++c) row[c] = 0;
     }
+    // A tree branch is met once per loop at most: the path to the common
+    // ancestor never goes back on itself.
+    for (int32_t c = 0; c < loops; ++c)
+      for (const auto& [branch, sign] : found[c].branches) ref::At(ref::AtVar(C, branch), c) = sign;
     return false;
   } catch (...) {
     return true;

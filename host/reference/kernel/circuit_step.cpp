@@ -19,6 +19,8 @@ CircuitStep::CircuitStep(TBlockPar& block) : b_(block) {
   nodes_ = CheckedAdd<int32_t>(b_.l, 1);
   loops_ = branches_ - b_.l;
   if (branches_ < 1 || b_.l < 0 || loops_ < 0) throw RangeError("block sizes");
+  // The system is dense: beyond this size it would not fit a machine's memory.
+  if (branches_ > kMaxBranches) throw RangeError("circuit too large for the reference kernel");
   if (!b_.A || !b_.C || !b_.PR) throw RangeError("null matrix or PR in the block");
   a_.assign(branches_, std::vector<double>(nodes_, 0.0));
   c_.assign(branches_, std::vector<double>(loops_, 0.0));
@@ -34,7 +36,7 @@ CircuitStep::CircuitStep(TBlockPar& block) : b_(block) {
   const int64_t count = DynLength(*b_.PR);
   if (DynLength(b_.Gest) != count) throw RangeError("Gest and PR differ in length");
   for (int64_t c = 0; c < count; ++c)
-    if (!b_.Gest[c].ZeroPot) reduced_.push_back(static_cast<int32_t>(c));
+    if (!At(b_.Gest, c).ZeroPot) reduced_.push_back(static_cast<int32_t>(c));
   if (static_cast<int32_t>(reduced_.size()) != branches_) throw RangeError("branch count");
   if (DynLength(b_.Vm) < branches_ || DynLength(b_.Am) < branches_ ||
       DynLength(b_.TAdr) < branches_)
@@ -45,7 +47,7 @@ CircuitStep::CircuitStep(TBlockPar& block) : b_(block) {
 bool CircuitStep::EvaluateLaws(uint16_t op) {
   DynArray<double> law(kLawLength);
   for (int32_t k = 0; k < branches_; ++k) {
-    TCalCompo entry = b_.TAdr[k];
+    TCalCompo entry = At(b_.TAdr, k);
     if (!entry) return false;
     for (int i = 0; i < kLawLength; ++i) law[i] = 0;
     double iq = 0;
@@ -73,7 +75,7 @@ bool CircuitStep::Update() {
     double r = 0;
     for (int32_t k = 0; k < bCount; ++k) {
       m[row * n + bCount + k] = a_[k][node];
-      r += a_[k][node] * b_.Am[k];
+      r += a_[k][node] * At(b_.Am, k);
     }
     rhs[row] = -r;
   }
@@ -81,7 +83,7 @@ bool CircuitStep::Update() {
     double r = 0;
     for (int32_t k = 0; k < bCount; ++k) {
       m[row * n + k] = c_[k][c];
-      r += c_[k][c] * b_.Vm[k];
+      r += c_[k][c] * At(b_.Vm, k);
     }
     rhs[row] = -r;
   }
@@ -92,8 +94,8 @@ bool CircuitStep::Update() {
   }
   if (!SolveDense(m, rhs)) return false;
   for (int32_t k = 0; k < bCount; ++k) {
-    b_.Vm[k] += rhs[k];
-    b_.Am[k] += rhs[bCount + k];
+    At(b_.Vm, k) += rhs[k];
+    At(b_.Am, k) += rhs[bCount + k];
   }
   return true;
 }

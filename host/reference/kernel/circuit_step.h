@@ -13,6 +13,10 @@
 
 namespace ref {
 
+// Largest circuit the kernel solves: the 2B x 2B system of 4000 branches
+// takes 512 MB.
+inline constexpr int32_t kMaxBranches = 4000;
+
 class CircuitStep {
  public:
   // Reads sizes, A and C from the block and finds each branch's reduced

@@ -4,7 +4,7 @@
 
 namespace ref {
 
-bool FundamentalLoops(const BranchGraph& g, std::vector<std::vector<double>>* loops) {
+bool FundamentalLoops(const BranchGraph& g, std::vector<Loop>* loops) {
   const size_t b = g.from.size();
   if (g.nodes <= 0 || g.to.size() != b) return false;
   // Breadth-first from the ground node over branches in index order, so that
@@ -34,12 +34,11 @@ bool FundamentalLoops(const BranchGraph& g, std::vector<std::vector<double>>* lo
   }
   if (static_cast<int32_t>(queue.size()) != g.nodes) return false;
 
-  const size_t chords = b - (g.nodes - 1);
-  loops->assign(b, std::vector<double>(chords, 0.0));
-  size_t c = 0;
+  loops->clear();
   for (size_t k = 0; k < b; ++k) {
     if (inTree[k]) continue;
-    (*loops)[k][c] = 1.0;
+    Loop& loop = loops->emplace_back();
+    loop.branches.emplace_back(static_cast<int32_t>(k), 1);
     // Along the chord from its start to its end, then back through the tree:
     // climb from both ends to their common ancestor.
     int32_t a = g.to[k], z = g.from[k];
@@ -47,16 +46,15 @@ bool FundamentalLoops(const BranchGraph& g, std::vector<std::vector<double>>* lo
       if (depth[a] >= depth[z]) {
         const int32_t t = parentBranch[a];
         // Walking from a up to its parent: along t when t ends at a.
-        (*loops)[t][c] += g.to[t] == a ? -1.0 : 1.0;
+        loop.branches.emplace_back(t, g.to[t] == a ? -1 : 1);
         a = g.to[t] == a ? g.from[t] : g.to[t];
       } else {
         const int32_t t = parentBranch[z];
         // The walk comes down from z's parent to z: along t when t ends at z.
-        (*loops)[t][c] += g.to[t] == z ? 1.0 : -1.0;
+        loop.branches.emplace_back(t, g.to[t] == z ? 1 : -1);
         z = g.to[t] == z ? g.from[t] : g.to[t];
       }
     }
-    ++c;
   }
   return true;
 }

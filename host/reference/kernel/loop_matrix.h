@@ -1,9 +1,10 @@
-// The fundamental loop matrix of a circuit graph given by its branch-node
+// The fundamental loops of a circuit graph given by its branch-node
 // incidence matrix: a spanning tree grown from the ground node, one loop per
 // chord.
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace ref {
@@ -15,10 +16,15 @@ struct BranchGraph {
   std::vector<int32_t> from, to;
 };
 
-// Loop matrix, row per branch, column per loop (loop c is the chord c-th in
-// branch order, oriented along the chord), with +1 / -1 where the loop runs
-// along / against a branch. False when the graph is not connected, so that
-// it cannot give branches - nodes + 1 independent loops.
-bool FundamentalLoops(const BranchGraph& g, std::vector<std::vector<double>>* loops);
+// One loop: the branches it runs through, +1 along a branch (from its pin 0
+// to its pin 1), -1 against.
+struct Loop {
+  std::vector<std::pair<int32_t, int8_t>> branches;
+};
+
+// Loop c belongs to the c-th chord in branch order and runs along it. False
+// when the graph is not connected, so that it cannot give
+// branches - nodes + 1 independent loops.
+bool FundamentalLoops(const BranchGraph& g, std::vector<Loop>* loops);
 
 }  // namespace ref
