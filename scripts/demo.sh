@@ -11,8 +11,9 @@
 #   ./scripts/demo.sh divider.circuit [--seconds N --power ...]
 #                                           the scripted stand-ins' demo host
 #
-# With a display of the user's the window stays up 15 s after the run
-# (--hold N changes it); without one an Xvfb display is used.
+# With a display of the user's, each reading is held 40 ms so that the window
+# can be watched climbing, and the window stays up 15 s after the run
+# (--pace MS and --hold S change them); without one an Xvfb display is used.
 source "$(dirname "$0")/common.sh"
 prepare_all
 circuit="${1:-heater.cir}"
@@ -30,7 +31,10 @@ if [[ "$circuit" == *.circuit ]]; then
   exit
 fi
 
-if [ -z "$XVFB_PID" ] && [[ " ${args[*]} " != *" --hold "* ]]; then args+=(--hold 15); fi
+if [ -z "$XVFB_PID" ]; then
+  [[ " ${args[*]} " == *" --hold "* ]] || args+=(--hold 15)
+  [[ " ${args[*]} " == *" --pace "* ]] || args+=(--pace 40)
+fi
 name="$(basename "${circuit%.*}")"
 mkdir -p "$BUILD/demo"
 cd "$BUILD/demo"

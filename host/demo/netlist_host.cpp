@@ -4,8 +4,10 @@
 // readings as CSV, a gnuplot script that plots them, and a picture of the
 // window at the end.
 //
-//   netlist_host.exe <netlist> [--out <name>] [--hold <s>] [--timeout <s>] [--lang N]
+//   netlist_host.exe <netlist> [--out <name>] [--hold <s>] [--pace <ms>] [--timeout <s>] [--lang N]
 //
+// --pace holds every reading's journal line that long, so that a user can
+// watch the window climb: the measuring thread waits for the host.
 // <name>.csv, <name>.gp (gnuplot draws <name>-plot.png from it) and
 // <name>-window.png are written into the current folder; <name> defaults to
 // the netlist's file name without its extension.
@@ -26,6 +28,7 @@ struct Options {
   std::wstring netlist;
   std::wstring out;
   double hold = 0;       // seconds the window stays after the run, for a user
+  int pace = 0;          // milliseconds each reading is held
   double timeout = 300;  // seconds a run may take
   uint16_t lang = 9;
 };
@@ -35,6 +38,7 @@ bool ParseOptions(int argc, wchar_t** argv, Options* o) {
     const std::wstring a = argv[i];
     if (a == L"--out" && i + 1 < argc) o->out = argv[++i];
     else if (a == L"--hold" && i + 1 < argc) o->hold = _wtof(argv[++i]);
+    else if (a == L"--pace" && i + 1 < argc) o->pace = _wtoi(argv[++i]);
     else if (a == L"--timeout" && i + 1 < argc) o->timeout = _wtof(argv[++i]);
     else if (a == L"--lang" && i + 1 < argc) o->lang = static_cast<uint16_t>(_wtoi(argv[++i]));
     else if (o->netlist.empty() && a.rfind(L"--", 0) != 0) o->netlist = a;
@@ -89,9 +93,10 @@ int Run(const Options& opt) {
   const Netlist& net = read.net;
   NetlistRun run(net, opt.lang);
   // Readings come as a table after the run; the other lines as they arrive.
-  run.bench().host.onJournal = [](const JournalLine& j) {
+  run.bench().host.onJournal = [pace = opt.pace](const JournalLine& j) {
     NetReading r;
     if (!ParsePointLine(j.text, &r)) Print("\rjournal: " + Narrow(j.text));
+    else if (pace > 0) Sleep(static_cast<DWORD>(pace));
   };
   if (std::string e = run.Open(); !e.empty()) {
     Print("set-up: " + e);
@@ -154,7 +159,8 @@ int Run(const Options& opt) {
 int wmain(int argc, wchar_t** argv) {
   Options opt;
   if (!ParseOptions(argc, argv, &opt)) {
-    Print("usage: netlist_host.exe <netlist> [--out <name>] [--hold <s>] [--timeout <s>] [--lang N]");
+    Print("usage: netlist_host.exe <netlist> [--out <name>] [--hold <s>] [--pace <ms>] [--timeout <s>] "
+          "[--lang N]");
     return 1;
   }
   try {
