@@ -32,9 +32,9 @@ KERNEL_EXPORT bool CycMat(PTA A, int32_t highestBranch, int32_t lMinus1, PTA C,
                           int32_t highestLoop) {
   try {
     if (!A || !C) return true;
-    const int32_t branches = highestBranch + 1;
-    const int32_t nodes = lMinus1 + 2;  // ground included
-    const int32_t loops = highestLoop + 1;
+    const int32_t branches = CheckedAdd<int32_t>(highestBranch, 1);
+    const int32_t nodes = CheckedAdd<int32_t>(lMinus1, 2);  // ground included
+    const int32_t loops = CheckedAdd<int32_t>(highestLoop, 1);
     if (branches < 1 || nodes < 1 || loops != branches - (nodes - 1)) return true;
     ref::BranchGraph g;
     g.nodes = nodes;
@@ -43,9 +43,10 @@ KERNEL_EXPORT bool CycMat(PTA A, int32_t highestBranch, int32_t lMinus1, PTA C,
       if (DynLength(row) != nodes) return true;
       int32_t from = -1, to = -1;
       for (int32_t n = 0; n < nodes; ++n) {
-        if (row[n] == -1.0 && from < 0) from = n;
-        else if (row[n] == 1.0 && to < 0) to = n;
-        else if (row[n] != 0.0) return true;
+        const double x = ref::At(row, n);
+        if (x == -1.0 && from < 0) from = n;
+        else if (x == 1.0 && to < 0) to = n;
+        else if (x != 0.0) return true;
       }
       if (from < 0 || to < 0) return true;
       g.from.push_back(from);
@@ -56,7 +57,7 @@ KERNEL_EXPORT bool CycMat(PTA A, int32_t highestBranch, int32_t lMinus1, PTA C,
     for (int32_t k = 0; k < branches; ++k) {
       TI row = ref::AtVar(C, k);
       if (DynLength(row) != loops) return true;
-      for (int32_t c = 0; c < loops; ++c) row[c] = 0;
+      for (int32_t c = 0; c < loops; ++c) ref::At(row, c) = 0;
     }
     // A tree branch is met once per loop at most: the path to the common
     // ancestor never goes back on itself.

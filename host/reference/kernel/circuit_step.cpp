@@ -28,8 +28,8 @@ CircuitStep::CircuitStep(TBlockPar& block) : b_(block) {
     TI rowA = AtVar(b_.A, k);
     TI rowC = AtVar(b_.C, k);
     if (DynLength(rowA) != nodes_ || DynLength(rowC) != loops_) throw RangeError("matrix row");
-    for (int32_t n = 0; n < nodes_; ++n) a_[k][n] = rowA[n];
-    for (int32_t c = 0; c < loops_; ++c) c_[k][c] = rowC[c];
+    for (int32_t n = 0; n < nodes_; ++n) a_[k][n] = At(rowA, n);
+    for (int32_t c = 0; c < loops_; ++c) c_[k][c] = At(rowC, c);
   }
   // Branch k is the k-th reduced component that is not ZeroPot, the order in
   // which the engine numbered them.
