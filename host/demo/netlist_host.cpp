@@ -51,10 +51,22 @@ bool ParseOptions(int argc, wchar_t** argv, Options* o) {
   return !o->netlist.empty();
 }
 
+// The progress line is rewritten in place; anything else printed while it
+// shows starts on a line of its own.
+bool progressShown = false;
+
 void Print(const std::string& s) {
+  if (progressShown) std::fputc('\n', stdout);
+  progressShown = false;
   std::fputs(s.c_str(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
+}
+
+void Progress(const std::string& s) {
+  std::fputs(("\r" + s).c_str(), stdout);
+  std::fflush(stdout);
+  progressShown = true;
 }
 
 std::string Fixed(double v, int decimals) {
@@ -95,7 +107,7 @@ int Run(const Options& opt) {
   // Readings come as a table after the run; the other lines as they arrive.
   run.bench().host.onJournal = [pace = opt.pace](const JournalLine& j) {
     NetReading r;
-    if (!ParsePointLine(j.text, &r)) Print("\rjournal: " + Narrow(j.text));
+    if (!ParsePointLine(j.text, &r)) Print("journal: " + Narrow(j.text));
     else if (pace > 0) Sleep(static_cast<DWORD>(pace));
   };
   if (std::string e = run.Open(); !e.empty()) {
@@ -109,13 +121,8 @@ int Run(const Options& opt) {
   const bool ended = run.RunToEnd(static_cast<int>(opt.timeout * 1000), [&] {
     const ThermoWindow& w = run.Window();
     const std::string line = "  running: " + Narrow(w.Time()) + "  " + Narrow(w.Celsius()) + " C";
-    if (line != shown) {
-      shown = line;
-      std::fputs(("\r" + line).c_str(), stdout);
-      std::fflush(stdout);
-    }
+    if (line != shown) Progress(shown = line);
   });
-  std::fputs("\n", stdout);
   const ThermoWindow& w = run.Window();
   Print("status: " + Narrow(w.Status(0)));
   if (const std::wstring end = run.EndMessage(); !end.empty()) Print("end: " + Narrow(end));
@@ -137,7 +144,7 @@ int Run(const Options& opt) {
   Print("");
   if (!readings.empty()) {
     WriteCsv(name + ".csv", readings);
-    WriteGnuplot(name, net.thermometer.name + " on " + net.thermometer.target);
+    WriteGnuplot(name, name + ": " + net.thermometer.name + " on " + net.thermometer.target);
     Print("readings: " + name + ".csv (" + std::to_string(readings.size()) + " rows), plot script: " +
           name + ".gp");
   }
