@@ -75,8 +75,14 @@ TEST_F(Spine, TextsFollowTheHostsLanguage) {
 }
 
 TEST_F(Spine, CloseIsRefusedWhilePowerIsOnAndThenNotifiesAndCounts) {
+  // A circuit whose run goes on until Power off.
+  bench.schematic = Schematic();
+  bench.AddComponentModule({kind::kGround, kind::kSource, kind::kThermometer});
+  bench.AddKernel();
+  bench.PElectro();
+  const int running = bench.ThreeComponentCircuit();
   ThermoWindow w;
-  ASSERT_TRUE(bench.Open(thermo, &w));
+  ASSERT_TRUE(bench.Open(running, &w));
   w.ClickPower();
   w.Close();
   PumpFor(30);

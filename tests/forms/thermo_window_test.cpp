@@ -287,6 +287,8 @@ TEST_F(ThermoWindowTest, ClosingTellsTheHostAndFreesTheRecord) {
   EXPECT_FALSE(IsWindow(hwnd));
   window = nullptr;
   EXPECT_EQ(Count(WM_HOST_INSTANCE, 27, 1), 1u);
+  // The run holds the record until it has ended.
+  PumpFor(2000, [&] { return record.expired(); });
   EXPECT_TRUE(record.expired());
   EXPECT_EQ(table[0].Activate, 0);
   EXPECT_EQ(table[1].Activate, 5);

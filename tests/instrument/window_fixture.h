@@ -1,4 +1,4 @@
-// An in-process thermometer window over a one-component schematic, with a
+// An in-process thermometer window over a three-component loop, with a
 // recording host window. Every wait pumps messages and is bounded.
 #pragma once
 
@@ -7,9 +7,11 @@
 
 #include <chrono>
 #include <cstring>
+#include <cwchar>
 #include <functional>
 #include <memory>
 
+#include "host/kit/kinds.h"
 #include "instrument/cal_mesure.h"
 #include "instrument/run_control.h"
 #include "instrument/thermo_open.h"
@@ -48,9 +50,24 @@ class WindowFixture : public ::testing::Test {
     if (!GetDC(nullptr)) GTEST_SKIP() << "no display";
     module::SetHostWnd(host.hwnd());
     module::SetLangNum(9);
-    schematic.SetLength(1);
-    std::memcpy(schematic[0].RTypCompo, L"THERMO", 12);
-    schematic[0].RangCompo = 4;
+    // THERMO4 in a loop with a ground and a source, served by the kit's
+    // stand-ins, so that a run started by Power goes on until Power off.
+    schematic.SetLength(3);
+    Part(0, kind::kThermometer, L"THERMO", 4, 2);
+    Part(1, kind::kGround, L"GND", 1, 1).RNumCompo = 0;
+    Part(2, kind::kSource, L"V", 1, 2);
+    Wire(2, 0, 1, 0);
+    Wire(2, 1, 0, 0);
+    Wire(0, 1, 1, 0);
+    const HMODULE components = LoadLibraryW(L"fake_component.dll");
+    ASSERT_NE(components, nullptr);
+    table.SetLength(3);
+    const uint32_t kinds[] = {kind::kThermometer, kind::kGround, kind::kSource};
+    for (int k = 0; k < 3; ++k) {
+      table[k].Handle = reinterpret_cast<uint64_t>(components);
+      table[k].Composant = kinds[k];
+    }
+    module::SetKernelLib(LoadLibraryW(L"fake_kernel.dll"));
     params.SetLength(20);
     params[1] = 3.0;
     params[9] = 1.0;
@@ -73,8 +90,30 @@ class WindowFixture : public ::testing::Test {
     PumpFor(20);
   }
 
+  AComposant& Part(int i, uint32_t kind, const wchar_t* type, uint16_t rank, uint16_t pins) {
+    AComposant& c = schematic[i];
+    c.RComposant = kind;
+    c.RNumCompo = 1;
+    std::wcsncpy(c.RTypCompo, type, kTypeNameUnits);
+    c.RangCompo = rank;
+    c.RNbBorn = pins;
+    return c;
+  }
+  void Wire(int a, int pinA, int b, int pinB) {
+    auto link = [this](int from, int pin, int to, int toPin) {
+      TBorne& l = schematic[from].RBorne[pin];
+      if (l.LComposant) return;  // a pin keeps the link it has
+      l.LComposant = schematic[to].RComposant;
+      l.LRangCompo = schematic[to].RangCompo;
+      l.LBorne = static_cast<uint8_t>(toPin);
+    };
+    link(a, pinA, b, pinB);
+    link(b, pinB, a, pinA);
+  }
+
   SharedVarDll Open() {
     auto rec = std::make_shared<TVarDll>();
+    rec->INbrComposant = static_cast<uint16_t>(schematic.Length() - 1);
     rec->PA = schematic.Var();
     rec->PD = table.Var();
     rec->Parms = params.Var();

@@ -1,0 +1,31 @@
+// The steps of circuit reduction, in the order ReduceCircuit runs them, and
+// what they hand each other besides the run's own fields.
+// [measuring thread] throughout.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "instrument/engine_phases.h"
+
+struct ReductionScratch {
+  // Lent to every InitParCompo call and never reset between them; later the
+  // number part of a dependent-component name.
+  uint16_t work = 0;
+  // Highest index for which PR has an element.
+  int32_t reserve = 0;
+};
+
+// Parameter entries 0, 1, 3 and 9 into the instance record and PtInter.
+void ReadStartParameters(RunState& run);
+// Each schematic component through its own module's RInCompo and InitParCompo.
+PhaseEnd ReduceComponents(RunState& run, RunPort& port, ReductionScratch& scratch);
+// Controlled components linked to the component they name.
+void ResolveDependentLinks(RunState& run, ReductionScratch& scratch);
+// Schematic pin links copied onto the reduced pins, near side only.
+PhaseEnd CopyPinLinks(RunState& run);
+
+inline PhaseEnd EndWithMessage(RunState& run, std::wstring message) {
+  run.s1 = std::move(message);
+  return PhaseEnd::kWithMessage;
+}
