@@ -2,29 +2,92 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+
 #include "forms/form.h"
 #include "forms/screen_cursor.h"
 #include "forms/window_text.h"
 
 namespace forms {
 namespace {
-constexpr UINT_PTR kSubclassId = 0x50524445;  // one subclass per control
-// Finds the control of a window; GetWindowSubclass is not in every import library.
-constexpr wchar_t kControlProp[] = L"Pradelin.Control";
+// The control of each window of ours, and the window procedure of its class.
+// Not comctl32's SetWindowSubclass: under Wine it finds its data in a window
+// property, a wineserver round trip, and costs about 60 us per message, paid
+// again at every level that a child's notification climbs.
+class ControlRegistry {
+ public:
+  struct Entry {
+    Control* control;  // null once the control is gone but its window is not
+    WNDPROC original;
+  };
+  void Add(HWND hwnd, Entry entry) {
+    std::lock_guard<std::mutex> lock(lock_);
+    controls_[hwnd] = entry;
+  }
+  void Remove(HWND hwnd) {
+    std::lock_guard<std::mutex> lock(lock_);
+    controls_.erase(hwnd);
+  }
+  void Orphan(HWND hwnd) {
+    std::lock_guard<std::mutex> lock(lock_);
+    if (auto it = controls_.find(hwnd); it != controls_.end()) it->second.control = nullptr;
+  }
+  std::optional<Entry> Find(HWND hwnd) {
+    std::lock_guard<std::mutex> lock(lock_);
+    const auto it = controls_.find(hwnd);
+    if (it == controls_.end()) return std::nullopt;
+    return it->second;
+  }
+
+ private:
+  std::mutex lock_;
+  std::unordered_map<HWND, Entry> controls_;
+};
+
+ControlRegistry& Registry() {
+  static ControlRegistry registry;
+  return registry;
+}
+
+// Messages after which a window must hold its staged content: they read or
+// change what it shows, or draw it. Queries answered from the staged content
+// itself never get here.
+bool NeedsStagedContent(UINT msg) {
+  switch (msg) {
+    case WM_SETTEXT:
+    case WM_PAINT:
+    case WM_PRINT:
+    case WM_PRINTCLIENT:
+    case WM_GETOBJECT:
+      return true;
+    default:
+      // EM_* of an edit; PBM_* and the other WM_USER messages of a common control.
+      return (msg >= EM_GETSEL && msg <= EM_GETIMESTATUS) || (msg >= WM_USER && msg < WM_USER + 0x100);
+  }
+}
 }
 
 Control::~Control() {
+  if (form_) form_->ForgetStaged(*this);
   if (hwnd_) {
     // The window itself goes with its form's window: destroying it here
     // would send the half-destroyed form notifications.
-    RemoveWindowSubclass(hwnd_, SubclassProc, kSubclassId);
-    RemovePropW(hwnd_, kControlProp);
+    if (GetWindowLongPtrW(hwnd_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&ControlProc)) {
+      SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(classProc_));
+      Registry().Remove(hwnd_);
+    } else {
+      Registry().Orphan(hwnd_);  // someone subclassed on top of us: keep the way to the class
+    }
     hwnd_ = nullptr;
   }
 }
 
 Control* Control::FromHandle(HWND hwnd) {
-  return hwnd ? static_cast<Control*>(GetPropW(hwnd, kControlProp)) : nullptr;
+  if (!hwnd) return nullptr;
+  const auto entry = Registry().Find(hwnd);
+  return entry ? entry->control : nullptr;
 }
 
 bool Control::Enabled() const { return hwnd_ && IsWindowEnabled(hwnd_); }
@@ -74,7 +137,46 @@ HBRUSH Control::BackgroundBrush() const {
 std::wstring Control::WindowText() const { return TextOf(hwnd_); }
 
 void Control::PutWindowText(const std::wstring& text) {
+  stagedText_.reset();
   if (hwnd_) SetWindowTextW(hwnd_, text.c_str());
+}
+
+void Control::StageWindowText(std::wstring text) {
+  if (!hwnd_) return;
+  stagedText_ = std::move(text);
+  NoteStaged();
+}
+
+void Control::NoteStaged() {
+  if (form_) form_->Staged(*this);
+}
+
+void Control::ApplyStaged() {
+  if (!stagedText_) return;
+  const std::wstring text = std::move(*stagedText_);
+  stagedText_.reset();
+  if (hwnd_) SetWindowTextW(hwnd_, text.c_str());
+}
+
+bool Control::AnswerFromStaged(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (!stagedText_) return false;
+  const std::wstring& text = *stagedText_;
+  if (msg == WM_GETTEXTLENGTH) {
+    result = static_cast<LRESULT>(text.size());
+    return true;
+  }
+  if (msg != WM_GETTEXT) return false;
+  // As the standard classes do: at most wParam - 1 units and a zero.
+  auto* buf = reinterpret_cast<wchar_t*>(lParam);
+  if (!buf || wParam == 0) {
+    result = 0;
+    return true;
+  }
+  const size_t n = std::min(text.size(), static_cast<size_t>(wParam) - 1);
+  text.copy(buf, n);
+  buf[n] = L'\0';
+  result = static_cast<LRESULT>(n);
+  return true;
 }
 
 void Control::Create(Form& form, Control* parent, const ControlEntry& entry, int id) {
@@ -107,9 +209,10 @@ void Control::Create(Form& form, Control* parent, const ControlEntry& entry, int
                           reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(form.Handle(), GWLP_HINSTANCE)),
                           nullptr);
   if (!hwnd_) throw LayoutError("cannot create control window");
-  if (!SetPropW(hwnd_, kControlProp, this) ||
-      !SetWindowSubclass(hwnd_, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
-    RemovePropW(hwnd_, kControlProp);
+  classProc_ = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd_, GWLP_WNDPROC));
+  if (classProc_) Registry().Add(hwnd_, {this, classProc_});
+  if (!classProc_ || !SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlProc))) {
+    Registry().Remove(hwnd_);
     DestroyWindow(hwnd_);
     hwnd_ = nullptr;
     throw LayoutError("cannot subclass control window");
@@ -126,7 +229,7 @@ void Control::ReplaceFont(UniqueFont font) {
 }
 
 LRESULT Control::CallDefault(UINT msg, WPARAM wParam, LPARAM lParam) {
-  return hwnd_ ? DefSubclassProc(hwnd_, msg, wParam, lParam) : 0;
+  return hwnd_ && classProc_ ? CallWindowProcW(classProc_, hwnd_, msg, wParam, lParam) : 0;
 }
 
 bool Control::Reflect(UINT msg, WPARAM wParam, LPARAM, LRESULT& result) {
@@ -156,16 +259,21 @@ bool Control::RouteChildMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT&
   return true;
 }
 
-LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
-                                       UINT_PTR, DWORD_PTR ref) {
-  auto* self = reinterpret_cast<Control*>(ref);
+LRESULT CALLBACK Control::ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const auto entry = Registry().Find(hwnd);
+  if (!entry) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  Control* self = entry->control;
   if (msg == WM_NCDESTROY) {
-    RemoveWindowSubclass(hwnd, SubclassProc, kSubclassId);
-    RemovePropW(hwnd, kControlProp);
+    Registry().Remove(hwnd);
     if (self) self->hwnd_ = nullptr;
-    return DefSubclassProc(hwnd, msg, wParam, lParam);
+    return CallWindowProcW(entry->original, hwnd, msg, wParam, lParam);
   }
   try {
+    if (self && self->HasStaged()) {
+      LRESULT answer = 0;
+      if (self->AnswerFromStaged(msg, wParam, lParam, answer)) return answer;
+      if (NeedsStagedContent(msg)) self->ApplyStaged();
+    }
     if (msg == WM_SETCURSOR && ApplyScreenCursor()) return TRUE;
     if (RouteHelp(hwnd, msg, wParam, lParam)) return TRUE;
     if (RouteTab(hwnd, msg, wParam)) return 0;
@@ -174,7 +282,7 @@ LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
   } catch (...) {
     // Nothing may leave a window procedure; the message gets its default.
   }
-  return DefSubclassProc(hwnd, msg, wParam, lParam);
+  return CallWindowProcW(entry->original, hwnd, msg, wParam, lParam);
 }
 
 bool RouteHelp(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -1,5 +1,6 @@
 // Base of every control of a form: a real child window of a standard class,
-// subclassed so that it follows the form's colours, fonts, cursor and help.
+// subclassed (its window procedure replaced) so that it follows the form's
+// colours, fonts, cursor and help.
 #pragma once
 
 #include <windows.h>
@@ -52,6 +53,11 @@ class Control {
   // The control of a child window of ours, or null.
   static Control* FromHandle(HWND hwnd);
 
+  // [forms] Staged content (see StagedDisplay): whether any waits, and
+  // putting it into the window itself.
+  virtual bool HasStaged() const { return stagedText_.has_value(); }
+  virtual void ApplyStaged();
+
  protected:
   // The standard window class and styles of this kind of control.
   virtual const wchar_t* WindowClass() const = 0;
@@ -70,20 +76,29 @@ class Control {
   // Takes over `font` for this control alone.
   void ReplaceFont(UniqueFont font);
   Form* OwnerForm() const { return form_; }
-  // Window text, whatever its length.
+  // Window text, whatever its length; a staged text counts.
   std::wstring WindowText() const;
+  // At once; a staged text is dropped.
   void PutWindowText(const std::wstring& text);
+  // The window text as every reader gets it from now on (WM_GETTEXT,
+  // WM_GETTEXTLENGTH); the window itself takes it at the form's next catch-up.
+  void StageWindowText(std::wstring text);
+  // Hands staged content to the form, which paces its catch-ups.
+  void NoteStaged();
+  // Answers a query from staged content; true with `result` when answered.
+  virtual bool AnswerFromStaged(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
   // Sends a child's notification up to our parent once no child handled it;
   // containers need this because a group box keeps what it receives.
   bool RouteChildMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
  private:
-  static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  static LRESULT CALLBACK ControlProc(HWND, UINT, WPARAM, LPARAM);
 
   Form* form_ = nullptr;
   Control* parent_ = nullptr;
   HWND hwnd_ = nullptr;
+  WNDPROC classProc_ = nullptr;  // the standard class's own procedure
   int id_ = 0;
   std::wstring name_;
   std::optional<COLORREF> color_;
@@ -91,6 +106,7 @@ class Control {
   UniqueBrush brush_;
   UniqueFont ownFont_;
   HFONT font_ = nullptr;
+  std::optional<std::wstring> stagedText_;
 };
 
 // The window's own F1 key, and WM_HELP, go to its top-level form as one

@@ -150,6 +150,7 @@ void Form::Construct(HWND owner, const wchar_t* className, const wchar_t* layout
   CreateWindowExW(exStyle, className, settings.caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
                   settings.clientWidth, settings.clientHeight, owner, nullptr, Instance(), this);
   if (!hwnd_) throw LayoutError("cannot create the form's window");
+  staged_.Attach(hwnd_);
   dpi_ = WindowDpi(hwnd_);
   font_ = MakeFont(settings.fontHeight);
   fallbackFont_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
@@ -295,6 +296,7 @@ LRESULT Form::Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   switch (msg) {
     case WM_NCDESTROY:
+      staged_.Detach();
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
       hwnd_ = nullptr;
       windowGone_ = true;
@@ -324,6 +326,9 @@ LRESULT Form::Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_SETCURSOR:
       if (ApplyScreenCursor()) return TRUE;
+      break;
+    case WM_TIMER:
+      if (staged_.OnTimer(wParam)) return 0;
       break;
     case WM_COMMAND:
     case WM_NOTIFY:

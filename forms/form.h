@@ -13,6 +13,7 @@
 #include "forms/control.h"
 #include "forms/gdi_owner.h"
 #include "forms/layout.h"
+#include "forms/staged_display.h"
 
 namespace forms {
 
@@ -57,7 +58,14 @@ class Form {
   int Dpi() const { return dpi_; }
   int Scale(int designPixels) const;
 
+  // Every control's window takes its staged content now (see
+  // StagedDisplay); for the moments a person must see at once.
+  void CatchUp() { staged_.CatchUp(); }
+  bool HasStagedContent() const { return staged_.Pending(); }
+
   // [forms] Shared with the controls.
+  void Staged(Control& control) { staged_.Staged(control); }
+  void ForgetStaged(Control& control) { staged_.Forget(control); }
   HFONT Font() const { return font_.get() ? font_.get() : fallbackFont_; }
   HBRUSH Brush() const { return brush_.get(); }
   UniqueFont MakeFont(int designHeight) const;
@@ -108,6 +116,7 @@ class Form {
   UniqueFont font_;
   HFONT fallbackFont_ = nullptr;
   UniqueIcon bigIcon_, smallIcon_;
+  StagedDisplay staged_;
 };
 
 // Removes the window classes the forms layer registered; call when the

@@ -89,6 +89,10 @@ void MaskEdit::SetText(const std::wstring& text) {
   if (mask_) PutWindowText(mask_->Normalize(text));
 }
 
+void MaskEdit::StageText(const std::wstring& text) {
+  if (mask_) StageWindowText(mask_->Normalize(text));
+}
+
 void MaskEdit::Selection(size_t& start, size_t& end) const {
   DWORD s = 0, e = 0;
   SendMessageW(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));

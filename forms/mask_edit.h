@@ -18,6 +18,8 @@ class MaskEdit : public Control {
   std::wstring Text() const;
   // Brought into the mask first: non-digits become empty positions.
   void SetText(const std::wstring& text);
+  // The same, but the window draws it at the next catch-up; readers get it at once.
+  void StageText(const std::wstring& text);
 
  protected:
   const wchar_t* WindowClass() const override { return L"EDIT"; }

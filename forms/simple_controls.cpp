@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "forms/form.h"
 #include "base/range_error.h"
 
@@ -92,7 +94,31 @@ void ProgressBar::SetRange(int min, int max) {
 }
 
 void ProgressBar::SetPosition(int position) {
+  stagedPosition_.reset();
   if (Handle()) SendMessageW(Handle(), PBM_SETPOS, static_cast<WPARAM>(position), 0);
+}
+
+void ProgressBar::StagePosition(int position) {
+  if (!Handle()) return;
+  // What the bar itself would report: it keeps its position within the range.
+  stagedPosition_ = std::clamp(position, min_, max_);
+  NoteStaged();
+}
+
+void ProgressBar::ApplyStaged() {
+  Control::ApplyStaged();
+  if (!stagedPosition_) return;
+  const int position = *stagedPosition_;
+  stagedPosition_.reset();
+  if (Handle()) SendMessageW(Handle(), PBM_SETPOS, static_cast<WPARAM>(position), 0);
+}
+
+bool ProgressBar::AnswerFromStaged(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (msg == PBM_GETPOS && stagedPosition_) {
+    result = *stagedPosition_;
+    return true;
+  }
+  return Control::AnswerFromStaged(msg, wParam, lParam, result);
 }
 
 int ProgressBar::Position() const {

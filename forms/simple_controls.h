@@ -33,6 +33,8 @@ class Edit : public Control {
   ControlKind Kind() const override { return ControlKind::Edit; }
   std::wstring Text() const { return WindowText(); }
   void SetText(const std::wstring& text) { PutWindowText(text); }
+  // Readers get `text` at once; the window draws it at the next catch-up.
+  void StageText(std::wstring text) { StageWindowText(std::move(text)); }
 
  protected:
   const wchar_t* WindowClass() const override { return L"EDIT"; }
@@ -68,15 +70,23 @@ class ProgressBar : public Control {
   int Min() const { return min_; }
   int Max() const { return max_; }
   void SetPosition(int position);
+  // PBM_GETPOS answers `position` (within the range) at once; the bar
+  // moves at the form's next catch-up.
+  void StagePosition(int position);
   int Position() const;
+
+  bool HasStaged() const override { return stagedPosition_.has_value() || Control::HasStaged(); }
+  void ApplyStaged() override;
 
  protected:
   const wchar_t* WindowClass() const override;
   DWORD Style(const ControlEntry& entry) const override;
   void Setup(const ControlEntry& entry) override;
+  bool AnswerFromStaged(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
   int min_ = 0, max_ = 100;
+  std::optional<int> stagedPosition_;
 };
 
 }  // namespace forms

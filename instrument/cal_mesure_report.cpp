@@ -52,7 +52,9 @@ void TCalMesure::FinMesure() {
   // A run stopped by Power off ends quietly: the window has shown its end.
   if (Terminated()) return;
   const std::wstring status = LoadText(kTextEnd) + NowShortDate() + LoadText(kTextTimeJoin) + NowLongTime();
-  SendMessageW(Hwdle, WM_RUN_ENDVIEW, RunId(), reinterpret_cast<LPARAM>(&status));
+  // Power off may come between the test above and this send: the window then
+  // refuses the end, and the host is told only once that the run stopped.
+  if (!SendMessageW(Hwdle, WM_RUN_ENDVIEW, RunId(), reinterpret_cast<LPARAM>(&status))) return;
   PDDllT->ActivJournal = PtInter;
   EcritJournal();
   SendMessageW(module::HostWnd(), WM_HOST_RUNSTATE, 0, 0);

@@ -19,13 +19,15 @@ void TThermo::WMAffMesTd(WPARAM wParam, LPARAM) {
   v.ri = static_cast<uint32_t>(wParam);
   if (v.r1 > kHighest) v.r1 = kHighest;
   if (v.r1 < kLowest) v.r1 = kLowest;
+  // Staged: readers and automation get the values before the send returns,
+  // the pixels follow at the form's pace (forms/staged_display.h).
   if (v.r1 > v.r2) {
-    BarTher.SetPosition(BarPosition(v.r1));
-    Edit1.SetText(FormatReading(v.r1));
-    Edit2.SetText(FormatReading(static_cast<float>(v.r1 + kKelvinOffset)));
+    BarTher.StagePosition(BarPosition(v.r1));
+    Edit1.StageText(FormatReading(v.r1));
+    Edit2.StageText(FormatReading(static_cast<float>(v.r1 + kKelvinOffset)));
     v.r2 = v.r1;
   }
-  Tps.SetText(SecToStr(v.Dxt2));
+  Tps.StageText(SecToStr(v.Dxt2));
   // Lets Power off and Pause be clicked while the run waits in its send.
   forms::ProcessMessages();
 }

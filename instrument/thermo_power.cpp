@@ -61,6 +61,7 @@ void TThermo::AMClick() {
     v.PCalMesure = nullptr;  // the thread frees itself; the window uses Run
   } else {
     if (Run) Run->RequestStop();
+    CatchUp();  // the last reading is drawn before the window says Off
     SendMessageW(module::HostWnd(), WM_HOST_RUNSTATE, 0, 0);
     forms::SetScreenCursor(forms::Cursor::Default);
     ShowIdleButtons();
@@ -70,6 +71,7 @@ void TThermo::AMClick() {
 
 void TThermo::PauseClick() {
   if (Pause.Down()) {
+    CatchUp();
     Pause.SetColor(kPressed);
     if (Run) Run->RequestPause();
   } else {
@@ -83,6 +85,8 @@ LRESULT TThermo::OnRunMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!Run || wParam != reinterpret_cast<WPARAM>(Run.get())) return 0;
   switch (msg) {
     case WM_RUN_ENDVIEW:
+      if (Run->StopRequested()) return 0;  // Power off has ended it already
+      CatchUp();
       ShowIdleButtons();
       Erreur.SetPanelText(0, *reinterpret_cast<const std::wstring*>(lParam));
       return 1;

@@ -39,22 +39,54 @@ double MicrosPerCall(int n, F&& f) {
   return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
              .count() / n;
 }
+
+// The handler as it was: every control set at once, then a full pump.
+void ShowAtOnce(TThermo& w, TVarDll& v, float celsius) {
+  w.BarTher.SetPosition(BarPosition(celsius));
+  w.Edit1.SetText(FormatReading(celsius));
+  w.Edit2.SetText(FormatReading(static_cast<float>(celsius + 273.15)));
+  w.Tps.SetText(SecToStr(v.Dxt2));
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+}
 }  // namespace
 
-TEST_F(DisplayBench, WhereTheHandlerSpendsItsTime) {
+TEST_F(DisplayBench, TheWindowsOwnCostPerDisplay) {
   constexpr int n = 300;
-  record->r2 = -273.15f;
-  const double handler = MicrosPerCall(n, [&](int k) {
-    record->Dxt2 = k * 0.1;
-    SendMessageW(window->Handle(), WM_AFFMESTD, Bits(-50.0f + k * 0.1f), 0);
+  double staged = 0, atOnce = 0;
+  for (int round = 0; round < 2; ++round) {
+    record->r2 = -273.15f;
+    staged += MicrosPerCall(n, [&](int k) {
+      record->Dxt2 = k * 0.1;
+      SendMessageW(window->Handle(), WM_AFFMESTD, Bits(-50.0f + k * 0.1f), 0);
+    });
+    atOnce += MicrosPerCall(n, [&](int k) {
+      record->Dxt2 = k * 0.1;
+      ShowAtOnce(*window, *record, -50.0f + k * 0.1f);
+    });
+  }
+  std::printf("window's own cost per display (rising readings, same thread): staged %.1f us, "
+              "every control at once %.1f us, ratio %.3f\n",
+              staged / 2, atOnce / 2, staged / atOnce);
+  const double catchUp = MicrosPerCall(n, [&](int k) {
+    window->BarTher.StagePosition(k % 400);
+    window->Edit1.StageText(FormatReading(k));
+    window->Edit2.StageText(FormatReading(k + 273.15));
+    window->Tps.StageText(SecToStr(k * 0.1));
+    window->CatchUp();
   });
   const double timeField = MicrosPerCall(n, [&](int k) { window->Tps.SetText(SecToStr(k * 0.1)); });
   const double reading = MicrosPerCall(n, [&](int k) { window->Edit1.SetText(FormatReading(k)); });
   const double bar = MicrosPerCall(n, [&](int k) { window->BarTher.SetPosition(k % 400); });
   const double pump = MicrosPerCall(n, [&](int) { forms::ProcessMessages(); });
   const double clock = MicrosPerCall(n, [&](int k) { (void)SecToStr(k * 0.1); });
-  std::printf("display handler %.1f us: time field %.1f, one reading %.1f, bar %.1f, "
-              "pending messages %.1f, time text alone %.1f\n",
-              handler, timeField, reading, bar, pump, clock);
-  SUCCEED();
+  const double message = MicrosPerCall(n, [&](int) { SendMessageW(window->Edit1.Handle(), WM_NULL, 0, 0); });
+  std::printf("one catch-up of the four controls %.1f us (paint not counted): time field %.1f, one reading %.1f, "
+              "bar %.1f; pending messages with none waiting %.1f, time text alone %.1f, "
+              "a message to a control %.1f\n",
+              catchUp, timeField, reading, bar, pump, clock, message);
+  EXPECT_EQ(window->Tps.Text(), SecToStr((n - 1) * 0.1));
 }

@@ -1,6 +1,7 @@
 // Power, Pause and the end of a run, with stand-in run bodies.
 #include <atomic>
 
+#include "instrument/run_messages.h"
 #include "instrument/time_text.h"
 #include "plugin/host_messages.h"
 #include "plugin/texts.h"
@@ -197,6 +198,45 @@ TEST_F(RunTest, AQuietEndLeavesPowerOnAndTheNextClicksActOnNoDeadThread) {
   ClickPower();  // a fresh run
   EXPECT_NE(window->Run, run);
   EXPECT_TRUE(WaitEnded(window->Run));
+  ClickPower();
+}
+
+TEST_F(RunTest, AnEndThatPowerOffOvertookTellsTheHostNothingMore) {
+  std::atomic<bool> release{false};
+  auto run = StartBody([&](TCalMesure& r) {
+    while (!release) Sleep(1);
+    r.PtInter = true;
+    r.s1 = L"late";
+    r.FinMesure();
+  });
+  ClickPower();  // off: the window has told the host
+  const std::wstring shown = Panel(0);
+  // The run's own end reaching the window after Power off is refused.
+  const std::wstring status = L"End of the run";
+  EXPECT_EQ(SendMessageW(window->Handle(), WM_RUN_ENDVIEW, reinterpret_cast<WPARAM>(run.get()),
+                         reinterpret_cast<LPARAM>(&status)),
+            0);
+  EXPECT_EQ(Panel(0), shown);
+  release = true;
+  ASSERT_TRUE(WaitEnded(run));
+  EXPECT_EQ(Count(WM_HOST_RUNSTATE, 0), 1u);
+  EXPECT_TRUE(host.lines.empty()) << "no line from the run";
+}
+
+TEST_F(RunTest, FinMesureStopsWhenTheWindowRefusesTheEnd) {
+  // A window that answers no run message, as after Power off overtook the end.
+  HWND deaf = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  auto run = StartBody([&](TCalMesure& r) {
+    r.Hwdle = deaf;
+    r.PtInter = true;
+    r.s1 = L"refused";
+    r.FinMesure();
+  });
+  ASSERT_TRUE(WaitEnded(run));
+  EXPECT_EQ(Count(WM_HOST_RUNSTATE, 0), 0u);
+  EXPECT_TRUE(host.lines.empty()) << "no line from the run";
+  DestroyWindow(deaf);
   ClickPower();
 }
 

@@ -1,0 +1,202 @@
+// Prints what node numbering costs at 1,000, 10,000 and 65,535 reduced
+// components, deep (a chain that marking walks end to end) and wide
+// (thousands of pins on one node), beside the literal scans where they can
+// finish; then circuit reduction and node numbering together, from the
+// host's schematic. Figures only; nothing is asserted on time.
+// NUMBERING_BENCH_ORACLE=all also runs the oracle on the widest circuit
+// (tens of seconds); the deepest has more than 9,999 nodes, which the
+// literal walks cannot number.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "host/kit/module_table.h"
+#include "host/kit/param_block.h"
+#include "plugin/module_state.h"
+#include "tests/numbering/circuit_shapes.h"
+#include "tests/numbering/literal_numbering.h"
+#include "tests/numbering/numbering_run.h"
+#include "tests/reduction/reduction_oracle.h"
+#include "tests/reduction/stand_in_module.h"
+#include "tests/support/recording_port.h"
+#include "tests/support/stack_thread.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Best of `rounds` runs of the phase on a fresh copy of the arrays; the
+// copying is not timed.
+double FastMillis(const ReducedCircuit& c, int rounds, PhaseEnd* end) {
+  double best = 1e300;
+  for (int r = 0; r < rounds; ++r) {
+    RunState run(ReducedCircuit::NewRecord());
+    c.Into(run);
+    RecordingPort port(run);
+    const auto start = Clock::now();
+    *end = NumberNodes(run, port);
+    best = std::min(best, Millis(Clock::now() - start));
+  }
+  return best;
+}
+
+// The oracle, timed inside the run; on a thread with room for its depth.
+NumberingResult LiteralRun(const ReducedCircuit& c, double* ms) {
+  NumberingResult r;
+  const bool ended = RunWithStack(
+      [&] {
+        r = RunNumbering(c, [&](RunState& run) {
+          const auto start = Clock::now();
+          const PhaseEnd end = LiteralNumberNodes(run);
+          *ms = Millis(Clock::now() - start);
+          return end;
+        });
+      },
+      SIZE_T{512} << 20, 600000);
+  EXPECT_TRUE(ended);
+  return r;
+}
+
+struct Shape {
+  const char* name;
+  ReducedCircuit (*build)(int);
+};
+
+TEST(NumberingBench, NodeNumberingDeepAndWide) {
+  const bool oracleEverywhere = [] {
+    const char* v = std::getenv("NUMBERING_BENCH_ORACLE");
+    return v && std::strcmp(v, "all") == 0;
+  }();
+  const Shape shapes[] = {{"deep", DeepChain},
+                          {"wide", [](int n) { return WideFan(n); }},
+                          {"crowd", [](int n) { return WideFan(n, true); }}};
+  std::printf("%-5s %8s %12s %14s %9s\n", "shape", "elements", "phase ms", "literal ms", "ratio");
+  for (const Shape& shape : shapes) {
+    for (const int n : {1000, 10000, 65535}) {
+      const ReducedCircuit c = shape.build(n);
+      PhaseEnd end = PhaseEnd::kQuietly;
+      const double fast = FastMillis(c, 5, &end);
+      EXPECT_EQ(end, PhaseEnd::kGoOn) << shape.name << " " << n;
+      const bool oracle = n <= 10000 || (oracleEverywhere && shape.build != DeepChain);
+      if (!oracle) {
+        std::printf("%-5s %8d %12.2f %14s %9s\n", shape.name, n, fast, "-", "-");
+        continue;
+      }
+      double literal = 0;
+      const NumberingResult expected = LiteralRun(c, &literal);
+      EXPECT_EQ(expected.outcome, Outcome::kGoOn);
+      EXPECT_EQ(Difference(RunNumbering(c, FastNumbering), expected), "");
+      std::printf("%-5s %8d %12.2f %14.1f %8.0fx\n", shape.name, n, fast, literal,
+                  literal / std::max(fast, 1e-3));
+      std::fflush(stdout);
+    }
+  }
+}
+
+// The host's side of a circuit whose components each reduce to one element
+// like themselves (the stand-in module in this executable): kinds, ranks,
+// pin counts and pin links as in `shape`, so that reduction hands numbering
+// exactly that circuit.
+struct HostCircuit {
+  DynArray<AComposant> parts;
+  ModuleTable table;
+  ParamBlock params;
+
+  explicit HostCircuit(const ReducedCircuit& shape)
+      : parts(static_cast<int64_t>(shape.parts.size())) {
+    for (const uint32_t kind : {kGroundKind, kTestKind, kShortKind}) {
+      table.Add(L"bench.exe", StandInModule::Get().Handle(), kind);
+    }
+    for (size_t k = 0; k < shape.parts.size(); ++k) {
+      const RComposant& r = shape.parts[k];
+      AComposant& c = parts[static_cast<int64_t>(k)];
+      c.RComposant = r.RComposant;
+      c.RNumCompo = r.RNumCompo;
+      c.RangCompo = r.RangCompo;
+      c.RNbBorn = r.RNbBorn;
+      c.RBorne[0] = r.RBorne[0];
+      c.RBorne[1] = r.RBorne[1];
+    }
+    thermometer = shape.thermometer;
+  }
+  SharedVarDll Record() {
+    auto rec = std::make_shared<TVarDll>();
+    rec->PA = parts.Var();
+    rec->PD = table.Var();
+    rec->Parms = params.Var();
+    rec->INbrComposant = static_cast<uint16_t>(parts.Length() - 1);
+    rec->IPosDroit = static_cast<uint16_t>(thermometer);
+    StandInModule::Get().Install(parts.Var(), {});
+    return rec;
+  }
+  int32_t thermometer = 0;
+};
+
+using Phase = PhaseEnd (*)(RunState&, RunPort&);
+
+PhaseEnd LiteralNumbering(RunState& run, RunPort&) { return LiteralNumberNodes(run); }
+
+// Milliseconds of reduction and of numbering after it, best of `rounds`.
+void TimeBothPhases(HostCircuit& c, Phase reduce, Phase number, int rounds, double* reduceMs,
+                    double* numberMs) {
+  *reduceMs = *numberMs = 1e300;
+  for (int r = 0; r < rounds; ++r) {
+    RunState run(c.Record());
+    RecordingPort port(run);
+    const auto t0 = Clock::now();
+    ASSERT_EQ(reduce(run, port), PhaseEnd::kGoOn);
+    const auto t1 = Clock::now();
+    // The literal walks need a deep stack; the thread's start is not timed.
+    PhaseEnd end = PhaseEnd::kQuietly;
+    double ms = 0;
+    ASSERT_TRUE(RunWithStack(
+        [&] {
+          const auto t2 = Clock::now();
+          end = number(run, port);
+          ms = Millis(Clock::now() - t2);
+        },
+        SIZE_T{512} << 20, 600000));
+    ASSERT_EQ(end, PhaseEnd::kGoOn);
+    EXPECT_GE(run.Branches, c.parts.Length() / 2);
+    *reduceMs = std::min(*reduceMs, Millis(t1 - t0));
+    *numberMs = std::min(*numberMs, ms);
+  }
+}
+
+TEST(NumberingBench, ReductionThenNumbering) {
+  module::SetLangNum(9);
+  StandInModule::Get().logCalls = false;
+  std::printf("%-5s %8s %11s %11s %11s %13s %9s\n", "shape", "elements", "reduce ms",
+              "number ms", "both ms", "literal ms", "ratio");
+  const Shape shapes[] = {{"deep", DeepChain}, {"wide", [](int n) { return WideFan(n); }}};
+  for (const Shape& shape : shapes) {
+    for (const int n : {1000, 10000, 65535}) {
+      HostCircuit c(shape.build(n));
+      double reduce = 0, number = 0;
+      TimeBothPhases(c, ReduceCircuit, NumberNodes, 3, &reduce, &number);
+      if (n > 10000) {
+        std::printf("%-5s %8d %11.2f %11.2f %11.2f %13s %9s\n", shape.name, n, reduce, number,
+                    reduce + number, "-", "-");
+        continue;
+      }
+      double literalReduce = 0, literalNumber = 0;
+      TimeBothPhases(c, OracleReduceCircuit, LiteralNumbering, 1, &literalReduce,
+                     &literalNumber);
+      const double both = reduce + number;
+      const double literal = literalReduce + literalNumber;
+      std::printf("%-5s %8d %11.2f %11.2f %11.2f %13.1f %8.0fx\n", shape.name, n, reduce,
+                  number, both, literal, literal / std::max(both, 1e-3));
+      std::fflush(stdout);
+    }
+  }
+  StandInModule::Get().logCalls = true;
+}
+
+}  // namespace
