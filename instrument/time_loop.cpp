@@ -1,4 +1,46 @@
-// Not built yet: the run passes through.
+// The time loop, the last phase of a run: display step after display step
+// until the end time, a limit, an error or a stop.
+#include "base/checked_round.h"
 #include "instrument/engine_phases.h"
+#include "instrument/loop_clock.h"
+#include "instrument/loop_steps.h"
+#include "plugin/host_array.h"
 
-PhaseEnd RunTimeLoop(RunState&, RunPort&) { return PhaseEnd::kGoOn; }
+namespace time_loop {
+
+double Param(const TVarDll& record, int index) { return HostAt(record.Parms, index); }
+
+PhaseEnd LockFailed(RunState& run, RunPort& port) {
+  if (port.StopRequested()) return PhaseEnd::kQuietly;
+  run.s1 = L"! Error wait MathLock";
+  return PhaseEnd::kWithMessage;
+}
+
+namespace {
+
+// Entries 0, 3 and 9 are read again at every display step, so that the host
+// can change them while the run goes on.
+void StartDisplayStep(RunState& run) {
+  TVarDll& v = run.Var();
+  v.VTa = Param(v, param::kAmbient);
+  v.Ni = CeilToInt32(Param(v, param::kNewtonMax));
+  v.ActivJournal = Param(v, param::kJournal) == 1.0;
+  run.PtInter = v.ActivJournal;
+  v.iB = 1;
+  v.T = DisplayStepSeconds(v);
+}
+
+}  // namespace
+}  // namespace time_loop
+
+PhaseEnd RunTimeLoop(RunState& run, RunPort& port) {
+  using namespace time_loop;
+  for (;;) {
+    StartDisplayStep(run);
+    const bool linear = Param(run.Var(), param::kSolver) == 2.0;
+    PhaseEnd end = linear ? LinearStep(run, port) : NewtonStep(run, port);
+    if (end != PhaseEnd::kGoOn) return end;
+    end = ShowDisplayStep(run, port);
+    if (end != PhaseEnd::kGoOn) return end;
+  }
+}

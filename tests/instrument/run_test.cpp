@@ -195,10 +195,10 @@ TEST_F(RunTest, AQuietEndLeavesPowerOnAndTheNextClicksActOnNoDeadThread) {
   EXPECT_TRUE(window->AM.Down());
   ClickPower();  // off, on an ended run
   EXPECT_EQ(Count(WM_HOST_RUNSTATE, 0), 1u);
-  ClickPower();  // a fresh run
+  ClickPower();  // a fresh run, which goes on until Power off
   EXPECT_NE(window->Run, run);
-  EXPECT_TRUE(WaitEnded(window->Run));
   ClickPower();
+  EXPECT_TRUE(WaitEnded(window->Run));
 }
 
 TEST_F(RunTest, AnEndThatPowerOffOvertookTellsTheHostNothingMore) {
@@ -275,8 +275,8 @@ TEST_F(RunTest, AStoppedRunFinishingLateDoesNotTouchTheNextRun) {
   release = true;
   ASSERT_TRUE(WaitEnded(old));
   EXPECT_TRUE(window->AM.Down()) << "the old run's end changed the new run's window";
+  ClickPower();  // the fresh run goes on until Power off
   EXPECT_TRUE(WaitEnded(fresh));
-  ClickPower();
 }
 
 TEST_F(RunTest, TwoWindowsRunAtOnce) {

@@ -1,0 +1,52 @@
+// What one display step of the loop costs on this machine, beside what its
+// kernel lock round trips alone cost, measured side by side in one run.
+// Figures only; nothing is asserted on time.
+#include <chrono>
+#include <cstdio>
+
+#include "instrument/ano_buffer.h"
+#include "tests/loop/loop_fixture.h"
+
+namespace {
+
+class LoopBench : public LoopTest {};
+
+template <class F>
+double MicrosPer(int n, F&& f) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int k = 0; k < n; ++k) f(k);
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+             .count() / n;
+}
+
+TEST_F(LoopBench, DisplayStepAgainstItsLockRoundTrips) {
+  constexpr int kSteps = 200;
+  for (const int branches : {1, 10, 100}) {
+    const LoopShape shape = BranchesOnly(branches, 4, 2);
+    port.displays.clear();
+    port.stop = false;
+    port.stopAfterDisplays = kSteps;
+    Prepare(script, shape);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunPrepared(), Ended::kStoppedAtSafePoint);
+    const double step =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+            .count() / kSteps;
+    ASSERT_EQ(port.displays.size(), static_cast<size_t>(kSteps));
+    ASSERT_EQ(Count(kKitFuncCompo), kSteps * 2 * branches);
+
+    const int callsPerStep = 1 + 2 * branches;
+    const HANDLE lock = run.hMutex;
+    const double roundTrip = MicrosPer(2000, [&](int) {
+      WaitForSingleObject(lock, INFINITE);
+      ReleaseMutex(lock);
+    });
+    const double ano = MicrosPer(20000, [](int) { AnoBuffer b; (void)b.Text(); });
+    std::printf("%3d branches: display step %8.1f us (%d kernel calls); lock round trips "
+                "%8.1f us (%.1f us each); Ano buffer %.2f us; lock share %.0f%%\n",
+                branches, step, callsPerStep, roundTrip * callsPerStep, roundTrip, ano,
+                100.0 * roundTrip * callsPerStep / step);
+  }
+}
+
+}  // namespace
