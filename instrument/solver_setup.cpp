@@ -6,14 +6,15 @@
 #include <algorithm>
 #include <iterator>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "base/range_error.h"
+#include "instrument/component_entries.h"
 #include "instrument/engine_phases.h"
 #include "instrument/kernel_entries.h"
 #include "instrument/peer_entries.h"
-#include "plugin/host_array.h"
 #include "plugin/texts.h"
 
 namespace {
@@ -45,20 +46,6 @@ bool SizeGroup(Size size) {
   } catch (const std::bad_alloc&) {
   }
   return false;
-}
-
-// The module of a kind: the first table entry that carries it, scanning
-// every entry, those whose Handle is 0 included. -1 when none does.
-int64_t FindModule(PTabd table, uint32_t kind) {
-  for (int64_t i = 0; i < HostLength(table); ++i) {
-    if (HostAt(table, i).Composant == kind) return i;
-  }
-  return -1;
-}
-
-TCalCompo CalCompoOf(const TabLibDll& entry) {
-  const auto module = reinterpret_cast<HMODULE>(static_cast<uintptr_t>(entry.Handle));
-  return reinterpret_cast<TCalCompo>(reinterpret_cast<void*>(GetProcAddress(module, "CalCompo")));
 }
 
 // Fills every element of a freshly sized array with `value`.
@@ -93,9 +80,10 @@ PhaseEnd SetUpSolver(RunState& run, RunPort& port) {
     const TGest& g = run.Gest[c];
     if (g.ZeroPot) continue;
     k = CheckedAdd(k, 1);
-    const int64_t entry = FindModule(v.PD, run.PR[c].RComposant);
-    if (entry < 0) return PhaseEnd::kQuietly;
-    run.TAdr[k] = CalCompoOf(HostAt(v.PD, entry));
+    // Every entry is scanned, those whose Handle is 0 included.
+    const std::optional<uint64_t> module = FindModuleHandle(v.PD, run.PR[c].RComposant);
+    if (!module) return PhaseEnd::kQuietly;
+    run.TAdr[k] = LookUpComponentEntry<TCalCompo>(*module, "CalCompo");
     run.TA.At(k, g.Sommet[0]) -= 1.0;
     run.TA.At(k, g.Sommet[1]) += 1.0;
   }
