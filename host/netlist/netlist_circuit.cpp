@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <cwctype>
 #include <vector>
 
-#include "host/kit/kinds.h"
 #include "host/kit/text.h"
 #include "host/reference/branch_law.h"
 

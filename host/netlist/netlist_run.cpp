@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cwchar>
+#include <cwctype>
 
 #include "host/kit/text.h"
 #include "plugin/host_messages.h"
@@ -12,8 +13,9 @@ bool ParsePointLine(const std::wstring& line, NetReading* r) {
   if (line.rfind(kHead, 0) != 0) return false;
   const size_t star = line.find(L'*', kHead.size());
   if (star == std::wstring::npos) return false;
-  // The time is hh:mm:ss:uuuuuu, whatever the separators.
-  double parts[4] = {};
+  // The time is four groups of digits, hh mm ss uuuuuu, whatever the
+  // regional separators between them.
+  long long parts[4] = {};
   int n = 0;
   const wchar_t* p = line.c_str() + kHead.size();
   const wchar_t* end = line.c_str() + star;
@@ -23,11 +25,12 @@ bool ParsePointLine(const std::wstring& line, NetReading* r) {
       continue;
     }
     wchar_t* after = nullptr;
-    parts[n++] = std::wcstod(p, &after);
+    parts[n++] = std::wcstoll(p, &after, 10);
     p = after;
   }
   if (n != 4) return false;
-  r->time = parts[0] * 3600 + parts[1] * 60 + parts[2] + parts[3] / 1e6;
+  r->time = static_cast<double>(parts[0] * 3600 + parts[1] * 60 + parts[2]) +
+            static_cast<double>(parts[3]) / 1e6;
   // After the caption: "<name> <value> C".
   const size_t colon = line.find(L':', star);
   if (colon == std::wstring::npos) return false;

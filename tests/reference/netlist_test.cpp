@@ -6,6 +6,7 @@
 
 #include "host/netlist/netlist.h"
 #include "host/netlist/netlist_circuit.h"
+#include "host/netlist/netlist_run.h"
 #include "host/reference/branch_law.h"
 
 namespace {
@@ -98,3 +99,36 @@ TEST(NetlistSchematic, NoNodeZeroMeansNoGroundPoint) {
 }
 
 }  // namespace
+
+struct PointLine {
+  const wchar_t* line;
+  bool reading;
+  double time, celsius;
+};
+
+class PointLines : public ::testing::TestWithParam<PointLine> {};
+
+TEST_P(PointLines, AreReadingsOnlyWhenTheyCarryTheProbesValue) {
+  NetReading r;
+  ASSERT_EQ(ParsePointLine(GetParam().line, &r), GetParam().reading);
+  if (!GetParam().reading) return;
+  EXPECT_DOUBLE_EQ(r.time, GetParam().time);
+  EXPECT_DOUBLE_EQ(r.celsius, GetParam().celsius);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PointLines,
+    ::testing::Values(
+        PointLine{L"0132;Pradelin.dll;00:01:40:500000*Measure  TH1:R1 77.211894 C 1:54:57 PM", true,
+                  100.5, 77.211894},
+        // Another regional time format, separators included.
+        PointLine{L"0132;Pradelin.dll;01.02.03:000250*Mesure TH2:R7 -3.5 C 13.54.57", true,
+                  3723.00025, -3.5},
+        PointLine{L"0132;Pradelin.dll;00:01:40:500000*Measure  TH1:Time reached 1:54:57 PM", false},
+        PointLine{L"0101;Pradelin.dll;End 12/24/2026 time 1:54:57 PM", false},
+        PointLine{L"0132;Pradelin.dll;no time here", false}));
+
+TEST(EndTimeText, IsTheMaskOfTheWindowsEndTime) {
+  EXPECT_EQ(EndTimeText(100), L"00:01:40:000000");
+  EXPECT_EQ(EndTimeText(3723.00025), L"01:02:03:000250");
+}
