@@ -4,7 +4,8 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${PRADELIN_BUILD_DIR:-$ROOT/build}"
-PACKAGES=(g++-mingw-w64-x86-64 mingw-w64-tools wine wine64 xvfb googletest cmake)
+# ngspice is the tests' oracle for the reference kernel; gnuplot draws the demo's plot.
+PACKAGES=(g++-mingw-w64-x86-64 mingw-w64-tools wine wine64 xvfb googletest cmake python3 ngspice gnuplot-nox)
 
 install_missing_packages() {
   local missing=()
@@ -23,7 +24,9 @@ install_missing_packages() {
 configure_and_build() {
   cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$BUILD" -j"$(nproc)"
+  # The machine is shared: at most 8 compilers at once.
+  local jobs; jobs=$(nproc); [ "$jobs" -le 8 ] || jobs=8
+  cmake --build "$BUILD" -j"${PRADELIN_BUILD_JOBS:-$jobs}"
 }
 
 export WINEPREFIX="$BUILD/wineprefix"
@@ -41,6 +44,13 @@ prepare_wine() {
     timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
     timeout 60 wineserver -w || true
     touch "$WINEPREFIX/.unmanaged"
+  fi
+  # Caption buttons draw their glyphs from Marlett. Wine ships the font but
+  # this prefix does not find it, and the close button shows the letter "r".
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  if [ -f /usr/share/wine/fonts/marlett.ttf ] && [ ! -f "$fonts/marlett.ttf" ]; then
+    mkdir -p "$fonts"
+    cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
   fi
 }
 

@@ -1,15 +1,49 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the host stand-in on the bundled
-# sample circuit: it loads Pradelin.dll and opens a thermometer window.
-# Without a display of the user's, nobody can close the window: the demo then
-# switches Power on, saves a picture of the window and ends after 8 s.
+# Installs what is missing, builds, and runs the main job: the netlist host
+# measures a circuit through Pradelin.dll with the reference kernel and
+# component modules, prints the readings and the journal, and writes into
+# build/demo/ the readings as CSV, their plot (gnuplot) and a picture of the
+# thermometer window at the end of the run.
+#
+#   ./scripts/demo.sh                       the heater (examples/heater.cir)
+#   ./scripts/demo.sh diode.cir             any netlist of examples/, or a path
+#   ./scripts/demo.sh noground.cir          a circuit the thermometer refuses
+#   ./scripts/demo.sh divider.circuit [--seconds N --power ...]
+#                                           the scripted stand-ins' demo host
+#
+# With a display of the user's, each reading is held 40 ms so that the window
+# can be watched climbing, and the window stays up 15 s after the run
+# (--pace MS and --hold S change them); without one an Xvfb display is used.
 source "$(dirname "$0")/common.sh"
 prepare_all
-circuit="$ROOT/examples/${1:-divider.circuit}"
+circuit="${1:-heater.cir}"
 shift || true
+[ -f "$circuit" ] || circuit="$ROOT/examples/$circuit"
+circuit="$(cd "$(dirname "$circuit")" && pwd)/$(basename "$circuit")"
 args=("$@")
-if [ -n "$XVFB_PID" ] && [[ " ${args[*]} " != *" --seconds "* ]]; then
-  args+=(--seconds 8 --power --screenshot "$BUILD/demo.png")
+
+if [[ "$circuit" == *.circuit ]]; then
+  if [ -n "$XVFB_PID" ] && [[ " ${args[*]} " != *" --seconds "* ]]; then
+    args+=(--seconds 8 --power --screenshot "$BUILD/demo.png")
+  fi
+  cd "$BUILD/bin"
+  wine demo_host.exe "$circuit" "${args[@]}"
+  exit
 fi
-cd "$BUILD/bin"
-wine demo_host.exe "$circuit" "${args[@]}"
+
+if [ -z "$XVFB_PID" ]; then
+  [[ " ${args[*]} " == *" --hold "* ]] || args+=(--hold 15)
+  [[ " ${args[*]} " == *" --pace "* ]] || args+=(--pace 40)
+fi
+name="$(basename "${circuit%.*}")"
+mkdir -p "$BUILD/demo"
+cd "$BUILD/demo"
+rm -f "$name.csv" "$name.gp" "$name-plot.png" "$name-window.png"
+status=0
+wine "$BUILD/bin/netlist_host.exe" "$circuit" --out "$name" "${args[@]}" || status=$?
+if [ -f "$name.gp" ]; then
+  gnuplot "$name.gp" && echo "plot: $BUILD/demo/$name-plot.png"
+  echo "readings: $BUILD/demo/$name.csv"
+fi
+[ -f "$name-window.png" ] && echo "window picture: $BUILD/demo/$name-window.png"
+exit "$status"

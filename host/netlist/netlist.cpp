@@ -1,0 +1,204 @@
+#include "host/netlist/netlist.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "host/reference/branch_law.h"
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// "4.7k", "10meg", "2.2uF", "1e-3": SPICE's scale suffixes, trailing unit
+// letters ignored.
+bool ParseValue(const std::string& word, double* v) {
+  const char* s = word.c_str();
+  char* end = nullptr;
+  const double x = std::strtod(s, &end);
+  if (end == s || !std::isfinite(x)) return false;
+  std::string rest = Lower(end);
+  double scale = 1;
+  if (rest.rfind("meg", 0) == 0) {
+    scale = 1e6;
+    rest.erase(0, 3);
+  } else if (!rest.empty()) {
+    static const std::map<char, double> kScale = {{'t', 1e12}, {'g', 1e9}, {'k', 1e3},
+                                                  {'m', 1e-3}, {'u', 1e-6}, {'n', 1e-9},
+                                                  {'p', 1e-12}, {'f', 1e-15}};
+    if (auto it = kScale.find(rest[0]); it != kScale.end()) {
+      scale = it->second;
+      rest.erase(0, 1);
+    }
+  }
+  if (!std::all_of(rest.begin(), rest.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+    return false;
+  *v = x * scale;
+  return true;
+}
+
+// "R12" -> "R", 12: letters, then the rank in digits, as the engine splits
+// dependent-component names.
+bool SplitName(const std::string& name, std::string* type, uint16_t* rank) {
+  size_t p = name.size();
+  while (p > 0 && std::isdigit(static_cast<unsigned char>(name[p - 1]))) --p;
+  if (p == 0 || p == name.size() || p > kTypeNameUnits || name.size() - p > 5) return false;
+  if (!std::all_of(name.begin(), name.begin() + p, [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+    return false;
+  const unsigned long r = std::stoul(name.substr(p));
+  if (r > 65535) return false;
+  *type = name.substr(0, p);
+  *rank = static_cast<uint16_t>(r);
+  return true;
+}
+
+}  // namespace
+
+bool IsGroundNode(const std::string& node) { return node == "0" || Lower(node) == "gnd"; }
+
+double Netlist::Param(int index, double otherwise) const {
+  double v = otherwise;
+  for (const auto& [i, x] : params)
+    if (i == index) v = x;
+  return v;
+}
+
+const NetElement* Netlist::Find(const std::string& name) const {
+  for (const NetElement& e : elements)
+    if (e.name == name) return &e;
+  return nullptr;
+}
+
+NetlistRead ParseNetlist(const std::string& text) {
+  NetlistRead r;
+  Netlist& net = r.net;
+  std::istringstream in(text);
+  std::string line;
+  bool ended = false;
+  for (int n = 1; std::getline(in, line); ++n) {
+    auto fail = [&](const std::string& why) {
+      r.error = "line " + std::to_string(n) + ": " + why;
+      return r;
+    };
+    if (const size_t semi = line.find(';'); semi != std::string::npos) line.resize(semi);
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string x; words >> x;) w.push_back(x);
+    if (w.empty() || w[0][0] == '*') continue;
+    if (ended) return fail("text after .end");
+    const std::string verb = Lower(w[0]);
+    if (verb[0] == '.') {
+      double v = 0;
+      auto number = [&](size_t k, double* out) { return w.size() > k && ParseValue(w[k], out); };
+      if (verb == ".end") {
+        if (w.size() != 1) return fail(".end takes nothing");
+        ended = true;
+      } else if (verb == ".thermometer") {
+        NetThermometer& t = net.thermometer;
+        if (t.line) return fail("a second .thermometer card (the first is on line " +
+                                std::to_string(t.line) + ")");
+        if (w.size() != 3 || !SplitName(w[1], &t.type, &t.rank))
+          return fail("expected: .thermometer <Name> <element it measures>");
+        t.line = n;
+        t.name = w[1];
+        t.target = w[2];
+      } else if (verb == ".linear") {
+        net.params.emplace_back(param::kSolver, 2.0);
+      } else if (verb == ".tend") {
+        if (w.size() != 2 || !number(1, &v) || v <= 0) return fail("expected: .tend <seconds>");
+        net.endTime = v;
+      } else if (verb == ".param") {
+        double index = 0;
+        if (w.size() != 3 || !number(1, &index) || index < 0 || index > 1000 ||
+            index != std::floor(index) || !number(2, &v))
+          return fail("expected: .param <index> <value>");
+        net.params.emplace_back(static_cast<int>(index), v);
+      } else {
+        static const std::map<std::string, int> kCards = {
+            {".ambient", param::kAmbient},    {".newton", param::kNewtonMax},
+            {".substeps", param::kSubStepMax}, {".tol", param::kPrecision},
+            {".journal", param::kJournal},    {".step", param::kDisplaySpan}};
+        const auto it = kCards.find(verb);
+        if (it == kCards.end()) return fail("unknown card " + w[0]);
+        if (w.size() != 2 || !number(1, &v)) return fail("expected: " + verb + " <value>");
+        // The host's entry 1 spans thirty display steps.
+        if (it->second == param::kDisplaySpan) {
+          if (!(v > 0)) return fail(".step must be above 0");
+          v *= 30;
+        }
+        net.params.emplace_back(it->second, v);
+      }
+      continue;
+    }
+    NetElement e;
+    e.line = n;
+    e.letter = static_cast<char>(std::toupper(static_cast<unsigned char>(w[0][0])));
+    if (std::string("RVICD").find(e.letter) == std::string::npos)
+      return fail("unknown element " + w[0] + " (R, V, I, C or D)");
+    if (!SplitName(w[0], &e.type, &e.rank))
+      return fail("element name " + w[0] + " must be letters then a number, e.g. R1");
+    if (net.Find(w[0])) return fail("a second element " + w[0]);
+    e.name = w[0];
+    const bool diode = e.letter == 'D';
+    if (w.size() < (diode ? 3u : 4u))
+      return fail(diode ? "expected: " + w[0] + " <anode> <cathode> [is=] [n=]"
+                        : "expected: " + w[0] + " <node> <node> <value>");
+    e.node[0] = w[1];
+    e.node[1] = w[2];
+    if (e.node[0] == e.node[1]) return fail(w[0] + " has both pins on node " + e.node[0]);
+    size_t k = 3;
+    if (diode) {
+      e.values[ref::value::kMain] = 1e-14;
+      e.values[ref::value::kAlpha] = 1;
+    } else if (!ParseValue(w[k++], &e.values[ref::value::kMain])) {
+      return fail("bad value " + w[3] + " for " + w[0]);
+    }
+    std::map<std::string, int> keys;
+    if (e.letter == 'R')
+      keys = {{"alpha", ref::value::kAlpha}, {"rth", ref::value::kRth}, {"cth", ref::value::kCth}};
+    if (diode) keys = {{"is", ref::value::kMain}, {"n", ref::value::kAlpha}};
+    for (; k < w.size(); ++k) {
+      const size_t eq = w[k].find('=');
+      const auto key = keys.find(Lower(w[k].substr(0, eq)));
+      if (eq == std::string::npos || key == keys.end())
+        return fail("unknown option " + w[k] + " for " + w[0]);
+      if (!ParseValue(w[k].substr(eq + 1), &e.values[key->second]))
+        return fail("bad value in " + w[k]);
+    }
+    if (e.letter == 'R' && !(e.values[ref::value::kMain] > 0))
+      return fail("resistance of " + w[0] + " must be above 0");
+    if (e.letter == 'R' && (e.values[ref::value::kRth] < 0 || e.values[ref::value::kCth] < 0))
+      return fail("rth and cth of " + w[0] + " must not be below 0");
+    if (diode && !(e.values[ref::value::kMain] > 0 && e.values[ref::value::kAlpha] > 0))
+      return fail("is and n of " + w[0] + " must be above 0");
+    net.elements.push_back(e);
+  }
+  const NetThermometer& t = net.thermometer;
+  if (!t.line) {
+    r.error = "no .thermometer card";
+  } else if (!net.Find(t.target)) {
+    r.error = "line " + std::to_string(t.line) + ": no element " + t.target + " to measure";
+  } else if (net.Find(t.name)) {
+    r.error = "line " + std::to_string(t.line) + ": " + t.name + " is already an element";
+  }
+  return r;
+}
+
+NetlistRead ReadNetlistFile(const std::wstring& path) {
+  std::ifstream in(path.c_str(), std::ios::binary);
+  if (!in) {
+    NetlistRead r;
+    r.error = "cannot open the netlist";
+    return r;
+  }
+  std::ostringstream all;
+  all << in.rdbuf();
+  return ParseNetlist(all.str());
+}

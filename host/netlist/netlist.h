@@ -1,0 +1,48 @@
+// A small SPICE-like netlist: elements with their nodes and values, the
+// thermometer card and the run's parameters. The format is told at the top
+// of examples/heater.cir.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/reference/branch_law.h"
+
+struct NetElement {
+  int line = 0;
+  char letter = 0;     // R, V, I, C, D
+  std::string name;    // "R1"
+  std::string type;    // "R": the schematic's type name
+  uint16_t rank = 0;   // 1
+  std::string node[2]; // pin 0, pin 1; "0" is the ground
+  double values[ref::kValueCount] = {};
+};
+
+struct NetThermometer {
+  int line = 0;
+  std::string name, type;
+  uint16_t rank = 0;
+  std::string target;  // the element it measures
+};
+
+struct Netlist {
+  std::vector<NetElement> elements;
+  NetThermometer thermometer;  // line 0 when there is none
+  std::vector<std::pair<int, double>> params;  // parameter block entries, in order
+  double endTime = 0;                          // seconds; 0: none
+  double Param(int index, double otherwise) const;
+  const NetElement* Find(const std::string& name) const;
+};
+
+struct NetlistRead {
+  Netlist net;
+  std::string error;  // "line N: ..." when the text could not be read
+};
+
+NetlistRead ParseNetlist(const std::string& text);
+NetlistRead ReadNetlistFile(const std::wstring& path);
+
+// "0" and "gnd" in any case.
+bool IsGroundNode(const std::string& node);

@@ -1,0 +1,108 @@
+#include "host/netlist/netlist_circuit.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <cwctype>
+#include <vector>
+
+#include "host/kit/text.h"
+#include "host/reference/branch_law.h"
+
+namespace {
+
+uint32_t KindOf(char letter) {
+  switch (letter) {
+    case 'R': return ref::kind::kResistor;
+    case 'V': return ref::kind::kVoltageSource;
+    case 'I': return ref::kind::kCurrentSource;
+    case 'C': return ref::kind::kCapacitor;
+    default: return ref::kind::kDiode;
+  }
+}
+
+void PutValues(AComposant& a, const double* values) {
+  static_assert(sizeof(a.ADonDll) >= ref::kValueCount * sizeof(double));
+  std::memcpy(a.ADonDll, values, ref::kValueCount * sizeof(double));
+}
+
+}  // namespace
+
+NetCircuit BuildSchematic(const Netlist& net, Schematic* schematic) {
+  NetCircuit c;
+  // Pins of each node, in the order they are met.
+  std::vector<std::pair<std::string, std::vector<std::pair<int, int>>>> nodes;
+  auto pinOn = [&](const std::string& node, int part, int pin) {
+    const std::string key = IsGroundNode(node) ? "0" : node;
+    auto it = std::find_if(nodes.begin(), nodes.end(), [&](const auto& n) { return n.first == key; });
+    if (it == nodes.end()) it = nodes.insert(nodes.end(), {key, {}});
+    it->second.emplace_back(part, pin);
+  };
+  bool grounded = false;
+  for (const NetElement& e : net.elements)
+    grounded = grounded || IsGroundNode(e.node[0]) || IsGroundNode(e.node[1]);
+  if (grounded) {
+    c.ground = schematic->Add(ref::kind::kGround, L"GND", 0, 1, 0);
+    pinOn("0", c.ground, 0);
+  }
+  for (const NetElement& e : net.elements) {
+    const int i = schematic->Add(KindOf(e.letter), Widen(e.type), e.rank, 2);
+    PutValues((*schematic)[i], e.values);
+    c.index[e.name] = i;
+    pinOn(e.node[0], i, 0);
+    pinOn(e.node[1], i, 1);
+  }
+  const NetThermometer& t = net.thermometer;
+  if (const NetElement* target = net.Find(t.target)) {
+    c.thermometer = schematic->Add(ref::kind::kProbe, Widen(t.type), t.rank, 2);
+    schematic->DependsOn(c.thermometer, Widen(t.target));
+    c.index[t.name] = c.thermometer;
+    pinOn(target->node[0], c.thermometer, 0);
+    pinOn(target->node[1], c.thermometer, 1);
+  }
+  for (const auto& [name, pins] : nodes) {
+    if (pins.size() < 2) continue;  // a dangling pin stays unlinked, as drawn
+    for (size_t k = 0; k < pins.size(); ++k) {
+      const auto& [part, pin] = pins[k];
+      const auto& [next, nextPin] = pins[(k + 1) % pins.size()];
+      schematic->Link(part, pin, next, nextPin);
+    }
+  }
+  return c;
+}
+
+void FillParams(const Netlist& net, ParamBlock* params) {
+  params->Set(param::kNewtonMax, 20)
+      .Set(param::kSubStepMax, 64)
+      .Set(param::kPrecision, 1e-9)
+      .Set(param::kJournal, 1.0);
+  for (const auto& [i, v] : net.params) params->Set(i, v);
+}
+
+std::string AddReferenceModules(ModuleTable* table) {
+  static const std::pair<const wchar_t*, uint32_t> kModules[] = {
+      {L"Calvanor.dll", 0},
+      {L"refground.dll", ref::kind::kGround},
+      {L"refresistor.dll", ref::kind::kResistor},
+      {L"refvsource.dll", ref::kind::kVoltageSource},
+      {L"refisource.dll", ref::kind::kCurrentSource},
+      {L"refcapacitor.dll", ref::kind::kCapacitor},
+      {L"refdiode.dll", ref::kind::kDiode},
+      {L"refprobe.dll", ref::kind::kProbe},
+  };
+  wchar_t exe[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring folder(exe, n);
+  folder.resize(folder.find_last_of(L"\\/") + 1);
+  for (const auto& [file, kind] : kModules) {
+    // Loaded for the life of the process: runs may still be inside them.
+    HMODULE h = LoadLibraryW((folder + file).c_str());
+    if (!h) return "cannot load " + Narrow(file);
+    std::wstring name = file;
+    for (wchar_t& ch : name) ch = static_cast<wchar_t>(towlower(ch));
+    table->Add(name, h, kind);
+  }
+  return "";
+}

@@ -1,0 +1,319 @@
+#include "tests/reference/engine_harness.h"
+
+#include <cmath>
+#include <cwchar>
+#include <deque>
+
+#include "base/checked_round.h"
+#include "instrument/peer_entries.h"
+
+namespace {
+
+template <class Fn>
+Fn Entry(HMODULE m, const char* name) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(m, name)));
+}
+
+HMODULE HandleOf(const TabLibDll& e) { return reinterpret_cast<HMODULE>(e.Handle); }
+
+}  // namespace
+
+EngineHarness::EngineHarness(const Netlist& net) : net_(net) {
+  circuit_ = BuildSchematic(net_, &schematic_);
+  FillParams(net_, &params);
+  pinNodes_.resize(schematic_.Length());
+  for (const NetElement& e : net_.elements)
+    pinNodes_[circuit_.index.at(e.name)] = {e.node[0], e.node[1]};
+  if (circuit_.thermometer >= 0) {
+    const NetElement* t = net_.Find(net_.thermometer.target);
+    pinNodes_[circuit_.thermometer] = {t->node[0], t->node[1]};
+  }
+  if (circuit_.ground >= 0) pinNodes_[circuit_.ground] = {"0", "0"};
+}
+
+bool EngineHarness::Fail(const std::string& why) {
+  error = why;
+  return false;
+}
+
+bool EngineHarness::Prepare() {
+  if (std::string e = AddReferenceModules(&table_); !e.empty()) return Fail(e);
+  kernel_ = HandleOf(table_[0]);
+  // Reduction: one element per call, PR grown ahead of each call.
+  const int64_t last = schematic_.Length() - 1;
+  aiRi_.SetLength(last + 1);
+  uint16_t work = 0;
+  for (int64_t s = 0; s <= last; ++s) {
+    int64_t entry = -1;
+    for (int64_t k = 0; k < table_.Length() && entry < 0; ++k)
+      if (table_[k].Composant == schematic_[s].RComposant) entry = k;
+    if (entry < 0) return Fail("TabDll error");
+    HMODULE m = HandleOf(table_[entry]);
+    auto rin = Entry<RInCompoFn>(m, "RInCompo");
+    auto init = Entry<InitParCompoFn>(m, "InitParCompo");
+    if (!rin || !init) return Fail("pointer error");
+    const int32_t r = rin(nullptr, &schematic_[s], table_.Var(), params.Var());
+    if (r < 1) return Fail("RInCompo error");
+    aiRi_[s] = jn_;
+    if (pr_.Length() < jn_ + r + 1) pr_.SetLength(jn_ + r + 1);
+    if (!init(nullptr, static_cast<uint16_t>(s), &jn_, schematic_.Var(), pr_.Var(), table_.Var(),
+              &work, params.Var(), 9, nullptr, false))
+      return Fail("InitParCompo error");
+    ++jn_;
+  }
+  pr_.SetLength(jn_);
+  --jn_;
+  for (int64_t i = 0; i <= jn_; ++i) {
+    if (pr_[i].LienCompo != kUnresolvedLink) continue;
+    const AComposant& a = schematic_[pr_[i].AffiCompo];
+    const std::wstring name(a.ADonne[1], wcsnlen(a.ADonne[1], kComponentTextUnits));
+    for (int64_t k = 0; k <= last; ++k)
+      if (schematic_.Name(static_cast<int>(k)) == name && schematic_[k].RNbBorn == 2)
+        pr_[i].LienCompo = aiRi_[k] - static_cast<int32_t>(i);
+    if (pr_[i].LienCompo == kUnresolvedLink) return Fail("Unknown dependent component");
+  }
+
+  // Numbering: ground 0, the others in the order their first pin is met.
+  nodeNumber_ = {{"0", 0}};
+  gest_.SetLength(jn_ + 1);
+  for (int64_t i = 0; i <= jn_; ++i) {
+    TGest& g = gest_[i];
+    g.Circuit = 1;
+    for (int p = 0; p < pr_[i].RNbBorn; ++p) {
+      std::string node = pinNodes_[pr_[i].AffiCompo][p];
+      if (IsGroundNode(node)) node = "0";
+      auto [it, fresh] = nodeNumber_.try_emplace(node, static_cast<int>(nodeNumber_.size()));
+      g.Sommet[p] = static_cast<uint16_t>(it->second);
+    }
+    g.ZeroPot = g.Sommet[0] == g.Sommet[1];
+    pr_[i].Indice = g.ZeroPot ? kNotBranch : static_cast<int16_t>(branches_++);
+  }
+  l_ = static_cast<int>(nodeNumber_.size()) - 1;
+  if (circuit_.ground < 0) return Fail("Miss at least ground");
+  if (branches_ == 0) return Fail("All the components in short-circuit");
+
+  // Set-up, in the engine's order and shapes.
+  ta_.SetSize(branches_, l_ + 1);
+  tadr_.SetLength(branches_);
+  for (int64_t c = 0, k = 0; c <= jn_; ++c) {
+    if (gest_[c].ZeroPot) continue;
+    for (int64_t e = 0; e < table_.Length(); ++e)
+      if (table_[e].Composant == pr_[c].RComposant) {
+        tadr_[k] = Entry<TCalCompo>(HandleOf(table_[e]), "CalCompo");
+        break;
+      }
+    ta_.At(k, gest_[c].Sommet[0]) -= 1;
+    ta_.At(k, gest_[c].Sommet[1]) += 1;
+    ++k;
+  }
+  if (branches_ < l_) return Fail("! Error SetLength TC");
+  tc_.SetSize(branches_, branches_ - l_);
+  blk_.A = ta_.Var();
+  blk_.C = tc_.Var();
+  auto cycmat = Kernel<CycMatFn>("CycMat");
+  if (!cycmat) return Fail("CycMat=nil");
+  if (cycmat(blk_.A, branches_ - 1, l_ - 1, blk_.C, branches_ - 1 - l_))
+    return Fail("Error cyclomatic matrix");
+  for (DynArray<double>* a : {&tv_, &tvj_, &av_, &avj_, &tx_, &tvp_, &ai_}) a->SetLength(branches_);
+  blk_.Vm = tv_.Data();
+  blk_.Vj = tvj_.Data();
+  blk_.Am = av_.Data();
+  blk_.Aj = avj_.Data();
+  vta_ = params[param::kAmbient];
+  dt_ = params[param::kDisplaySpan];
+  tp2_.SetLength(schematic_.Length());
+  vtp2_.SetLength(schematic_.Length());
+  for (int64_t i = 0; i < tp2_.Length(); ++i) tp2_[i] = vtp2_[i] = vta_;
+  tp_.SetLength(branches_);
+  vtp_.SetLength(branches_);
+  blk_.Par = tp_.Data();
+  blk_.Par2 = tp2_.Data();
+  dxt_ = dxt2_ = dt_ / 30;
+  auto lock = Kernel<MathLockFn>("MathLock");
+  if (!lock) return Fail("MathLock=nil");
+  mutex_ = reinterpret_cast<HANDLE>(lock());
+  return true;
+}
+
+void EngineHarness::FillBlock() {
+  blk_.VPci = params[param::kPrecision];
+  blk_.j = branches_ - 1;
+  blk_.l = l_;
+  blk_.JNbrComposant = jn_;
+  blk_.iB = ib_;
+  blk_.T = t_;
+  blk_.Dxt = dxt_;
+  blk_.VTa = vta_;
+  blk_.NumLg = 9;
+  blk_.Pa = schematic_.Var();
+  blk_.PR = pr_.Var();
+  blk_.PD = table_.Var();
+  blk_.Parms = params.Var();
+  blk_.TAdr = tadr_.Data();
+  blk_.Gest = gest_.Data();
+  blk_.Termine = &termine_;
+}
+
+bool EngineHarness::OperatingPoint(int maxCalls) {
+  auto newton = Kernel<NewtonFn>("Newton");
+  t_ = 0;
+  for (int n = 1; n <= maxCalls; ++n) {
+    FillBlock();
+    blk_.Err = false;
+    blk_.Ni = n;
+    WaitForSingleObject(mutex_, INFINITE);
+    const bool open = newton(&blk_);
+    ReleaseMutex(mutex_);
+    ++newtonCalls;
+    if (!open && !blk_.Err) return true;
+  }
+  return Fail("no operating point");
+}
+
+bool EngineHarness::LinearStep() {
+  auto lin = Kernel<CalCirLinFn>("CalCirLin");
+  t_ = dt_ / 30;
+  FillBlock();
+  blk_.Err = true;
+  blk_.Auto = false;
+  WaitForSingleObject(mutex_, INFINITE);
+  if (lin(&blk_, -1, 0.0) == 0) blk_.Err = false;
+  ReleaseMutex(mutex_);
+  if (blk_.Err) return Fail("CalCirLin failed");
+  for (int b = 0; b < branches_; ++b) ai_[b] = av_[b];
+  return true;
+}
+
+bool EngineHarness::Pass(uint16_t op, bool last, std::vector<std::wstring>* pieces) {
+  auto func = Kernel<FuncCompoFn>("FuncCompo");
+  for (int64_t c = 0, b = 0; c <= jn_; ++c) {
+    if (gest_[c].ZeroPot) continue;
+    std::vector<wchar_t> ano(kAnoUnits, L'\0');
+    TBlockPar copy = blk_;
+    double iq = 0;
+    int16_t ok = 0;
+    WaitForSingleObject(mutex_, INFINITE);
+    const bool err = func(&copy, op, static_cast<int32_t>(c), ai_.Var(), &iq,
+                          static_cast<int32_t>(b), true, ano.data(), kAnoUnits, &ok);
+    ReleaseMutex(mutex_);
+    if (pieces && last) {
+      std::wstring text(ano.data(), wcsnlen(ano.data(), kAnoUnits));
+      for (size_t at; (at = text.find(L';')) != std::wstring::npos; text.erase(0, at + 1))
+        pieces->push_back(text.substr(0, at));
+    }
+    if (err) return Fail("CalCompo error" + std::to_string(op) + "-" +
+                         std::to_string(pr_[c].RComposant));
+    switch (ok) {
+      case 1: ai_[b] = tv_[b]; break;
+      case 2: tp_[b] = ai_[b]; break;
+      case 3: tp_[b] = tv_[b]; break;
+      case 4: break;
+      default: return Fail("Return Ok error:" + std::to_string(ok));
+    }
+    ++b;
+  }
+  return true;
+}
+
+void EngineHarness::Save() {
+  for (int b = 0; b < branches_; ++b) {
+    tvp_[b] = tv_[b];
+    vtp_[b] = tp_[b];
+    av_[b] = ai_[b];
+  }
+  for (int64_t i = 0; i < tp2_.Length(); ++i) vtp2_[i] = tp2_[i];
+}
+
+void EngineHarness::Restore() {
+  for (int b = 0; b < branches_; ++b) {
+    tv_[b] = tvp_[b];
+    tp_[b] = vtp_[b];
+    ai_[b] = av_[b];
+  }
+  for (int64_t i = 0; i < tp2_.Length(); ++i) tp2_[i] = vtp2_[i];
+}
+
+bool EngineHarness::Run(double endTime, std::vector<HarnessReading>* readings,
+                        std::vector<std::wstring>* pieces) {
+  auto newton = Kernel<NewtonFn>("Newton");
+  for (;;) {
+    vta_ = params[param::kAmbient];
+    const int32_t ni = CeilToInt32(params[param::kNewtonMax]);
+    ib_ = 1;
+    t_ = dt_ / 30;
+    int32_t i5 = 0;
+    while (i5 < ib_) {
+      const int32_t maxPt = CeilToInt32(params[param::kSubStepMax]);
+      for (int32_t n = 1; n <= ni; ++n) {
+        FillBlock();
+        blk_.Err = false;
+        blk_.Ni = n;
+        WaitForSingleObject(mutex_, INFINITE);
+        if (newton(&blk_)) blk_.Err = true;
+        ReleaseMutex(mutex_);
+        ++newtonCalls;
+        if (!blk_.Err) break;
+      }
+      if (blk_.Err) {
+        ib_ *= 2;
+        ++refinements;
+        if (ib_ > maxPt) return Fail("Number of points reached");
+        i5 = 0;
+        t_ = dt_ / (ib_ * 30.0);
+        dxt_ = dxt2_ - t_ * (ib_ - 1);
+        Restore();
+        continue;
+      }
+      const bool last = i5 + 1 == ib_;
+      if (!Pass(5, last, pieces) || !Pass(6, last, pieces)) return false;
+      ++i5;
+      dxt_ += t_;
+    }
+    Save();
+    readings->push_back({dxt2_, vtp2_[circuit_.thermometer]});
+    dxt2_ += dt_ / 30;
+    dxt_ = dxt2_;
+    if (dxt2_ > endTime) return true;
+  }
+}
+
+int EngineHarness::BranchOf(const std::string& element) const {
+  const int s = circuit_.index.at(element);
+  const int16_t b = pr_[aiRi_[s]].Indice;
+  return b;
+}
+
+double EngineHarness::Voltage(const std::string& element) const {
+  const int b = BranchOf(element);
+  return b < 0 ? 0.0 : tv_[b];
+}
+
+double EngineHarness::Current(const std::string& element) const {
+  const int b = BranchOf(element);
+  return b < 0 ? 0.0 : av_[b];
+}
+
+double EngineHarness::NodeVoltage(const std::string& node) const {
+  // Potentials from the branch voltages, walking out from the ground.
+  std::vector<double> u(l_ + 1, 0.0);
+  std::vector<bool> known(l_ + 1, false);
+  known[0] = true;
+  for (bool more = true; more;) {
+    more = false;
+    for (int64_t c = 0; c <= jn_; ++c) {
+      if (gest_[c].ZeroPot) continue;
+      const int a = gest_[c].Sommet[0], z = gest_[c].Sommet[1];
+      const double v = tv_[pr_[c].Indice];
+      if (known[a] && !known[z]) u[z] = u[a] - v, known[z] = more = true;
+      else if (known[z] && !known[a]) u[a] = u[z] + v, known[a] = more = true;
+    }
+  }
+  return u.at(nodeNumber_.at(IsGroundNode(node) ? "0" : node));
+}
+
+std::vector<std::string> EngineHarness::Nodes() const {
+  std::vector<std::string> r;
+  for (const auto& [name, n] : nodeNumber_)
+    if (n != 0) r.push_back(name);
+  return r;
+}
