@@ -3,6 +3,7 @@
 // written outside PR.
 #include <functional>
 #include <limits>
+#include <stdexcept>
 
 #include "host/kit/text.h"
 #include "tests/reduction/reduction_fixture.h"
@@ -78,6 +79,16 @@ TEST_F(FaultyModules, InconsistentElementsEndTheRunWithARangeError) {
     for (const StandInCall& call : InitCalls()) EXPECT_EQ(call.outside, 0) << "s " << call.s;
     EXPECT_LT(run->PR.Length(), 70000) << "no allocation beyond what a 16-bit index reaches";
   }
+}
+
+TEST_F(FaultyModules, AModuleThatRaisesEndsTheRunAtItsComponent) {
+  // The exception leaves the phase; the thread's entry ends the run quietly.
+  Serve(kA);
+  for (int s = 0; s < 3; ++s) Part(kA, L"V", static_cast<uint16_t>(s + 1), 2);
+  Plan(1).raises = true;
+  EXPECT_THROW(Reduce(), std::runtime_error);
+  EXPECT_EQ(InitCalls().size(), 2u) << "no module is called after the one that raised";
+  for (const StandInCall& call : InitCalls()) EXPECT_EQ(call.outside, 0);
 }
 
 TEST_F(FaultyModules, AGenerousButReachableAnswerIsServed) {

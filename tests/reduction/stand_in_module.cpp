@@ -134,5 +134,6 @@ bool StandInModule::Init(HWND app, uint16_t s, uint16_t* JNbrComposant, PPTa PA,
   if (plan->work) *work = *plan->work;
   c.jnbrOut = *JNbrComposant;
   if (logCalls) Log(c, app, PD, Parms, JNbrComposant, PA, PR, work, NumLg, reserved, flag);
+  if (plan && plan->raises) throw std::runtime_error("module failed inside");
   return plan->initResult;
 }

@@ -22,6 +22,7 @@ struct StandInComponent {
   Jnbr jnbr = Jnbr::kLast;  // how JNbrComposant is left
   uint16_t jnbrValue = 0;   // for kSet
   std::optional<uint16_t> work;  // left in the work number
+  bool raises = false;            // InitParCompo throws after writing its elements
 };
 
 struct StandInCall {

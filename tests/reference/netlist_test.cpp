@@ -103,7 +103,7 @@ TEST(NetlistSchematic, NoNodeZeroMeansNoGroundPoint) {
 struct PointLine {
   const wchar_t* line;
   bool reading;
-  double time, celsius;
+  double time = 0, celsius = 0;
 };
 
 class PointLines : public ::testing::TestWithParam<PointLine> {};
