@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -25,3 +26,15 @@ struct HostileEnd {
 // Bench::Open; then checks that it settled.
 ::testing::AssertionResult RunHostile(Bench& b, int thermo, const std::wstring& endTime,
                                       HostileEnd* out, int bound_ms = 4000, int inbr = -1);
+
+// Names each instance of a table after its case's `name`, letters and
+// digits kept, so that one case can be run alone with --gtest_filter.
+struct CaseName {
+  template <class Info>
+  std::string operator()(const Info& info) const {
+    std::string n = info.param.name;
+    for (char& ch : n)
+      if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
+  }
+};

@@ -63,12 +63,6 @@ TEST_P(HostileKernel, EndsAsNamedWithoutHarm) {
   for (const auto& p : end.points) EXPECT_LE(p.size(), 5200u) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, HostileKernel, ::testing::ValuesIn(kKernelCases),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           for (char& ch : n)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Answers, HostileKernel, ::testing::ValuesIn(kKernelCases), CaseName());
 
 }  // namespace

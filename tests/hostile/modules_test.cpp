@@ -156,12 +156,6 @@ TEST_P(HostileModules, EndByThemselvesWithoutHarm) {
     EXPECT_STREQ(call.Fault, L"") << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Records, HostileModules, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           for (char& ch : n)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Records, HostileModules, ::testing::ValuesIn(kCases), CaseName());
 
 }  // namespace
