@@ -3,7 +3,6 @@
 // end its contract names, or stops at Power off, and the host goes on.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <string>

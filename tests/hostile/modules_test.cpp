@@ -4,7 +4,6 @@
 // off, and nothing outside the host's arrays is written.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <string>
