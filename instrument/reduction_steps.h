@@ -7,6 +7,7 @@
 #include <string>
 
 #include "instrument/engine_phases.h"
+#include "instrument/run_parameters.h"
 
 struct ReductionScratch {
   // Lent to every InitParCompo call and never reset between them; later the
@@ -16,8 +17,6 @@ struct ReductionScratch {
   int32_t reserve = 0;
 };
 
-// Parameter entries 0, 1, 3 and 9 into the instance record and PtInter.
-void ReadStartParameters(RunState& run);
 // Each schematic component through its own module's RInCompo and InitParCompo.
 PhaseEnd ReduceComponents(RunState& run, RunPort& port, ReductionScratch& scratch);
 // Controlled components linked to the component they name.

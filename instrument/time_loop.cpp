@@ -1,9 +1,9 @@
 // The time loop, the last phase of a run: display step after display step
 // until the end time, a limit, an error or a stop.
-#include "base/checked_round.h"
 #include "instrument/engine_phases.h"
 #include "instrument/loop_clock.h"
 #include "instrument/loop_steps.h"
+#include "instrument/run_parameters.h"
 #include "plugin/host_array.h"
 
 namespace time_loop {
@@ -18,14 +18,9 @@ PhaseEnd LockFailed(RunState& run, RunPort& port) {
 
 namespace {
 
-// Entries 0, 3 and 9 are read again at every display step, so that the host
-// can change them while the run goes on.
 void StartDisplayStep(RunState& run) {
+  ReadStepParameters(run);
   TVarDll& v = run.Var();
-  v.VTa = Param(v, param::kAmbient);
-  v.Ni = CeilToInt32(Param(v, param::kNewtonMax));
-  v.ActivJournal = Param(v, param::kJournal) == 1.0;
-  run.PtInter = v.ActivJournal;
   v.iB = 1;
   v.T = DisplayStepSeconds(v);
 }
