@@ -2,6 +2,9 @@
 // on the run's state and reaches its thread only through the port.
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include "instrument/run_port.h"
 #include "instrument/run_state.h"
 
@@ -10,6 +13,12 @@ enum class PhaseEnd {
   kWithMessage,  // s1 holds the message; FinMesure ends the run
   kQuietly,      // the run ends without a message
 };
+
+// Puts `message` into s1 for FinMesure, which ends the run with it.
+inline PhaseEnd EndWithMessage(RunState& run, std::wstring message) {
+  run.s1 = std::move(message);
+  return PhaseEnd::kWithMessage;
+}
 
 PhaseEnd ReduceCircuit(RunState& run, RunPort& port);  // circuit_reduction.cpp
 PhaseEnd NumberNodes(RunState& run, RunPort& port);    // node_numbering.cpp

@@ -26,11 +26,6 @@ bool IsGroundPoint(const RComposant& r) {
   return r.RComposant == kGroundKind && r.RNumCompo == 0;
 }
 
-PhaseEnd EndWith(RunState& run, std::wstring text) {
-  run.s1 = std::move(text);
-  return PhaseEnd::kWithMessage;
-}
-
 // Every element as a fresh array has it, its pins not numbered yet.
 void ClearGest(RunState& run, int32_t last) {
   run.Gest.SetLength(int64_t{last} + 1);
@@ -53,14 +48,14 @@ PhaseEnd NumberGrounds(NumberingWalks& walks, int32_t last) {
   for (int32_t i = 0; i <= last; ++i) {
     if (run.Gest[i].Circuit != 1) continue;
     if (run.PR[i].LienCompo == kUnresolvedLink) {
-      return EndWith(run, LoadText(kTextUnknownDependent));
+      return EndWithMessage(run, LoadText(kTextUnknownDependent));
     }
     if (IsGroundPoint(run.PR[i])) {
       PropageSommet(walks, i, 0, 0);
       ++grounds;
     }
   }
-  if (grounds == 0) return EndWith(run, LoadText(kTextNoGround));
+  if (grounds == 0) return EndWithMessage(run, LoadText(kTextNoGround));
   return PhaseEnd::kGoOn;
 }
 
@@ -73,7 +68,7 @@ PhaseEnd NumberOtherNodes(NumberingWalks& walks, int32_t last) {
     if (run.Gest[i].Circuit != 1) continue;
     for (int p = 0; p < run.PR[i].RNbBorn; ++p) {
       if (walks.IsNumbered(i, p)) continue;
-      if (var.l >= kHighestNode) return EndWith(run, kTooManyNodes);
+      if (var.l >= kHighestNode) return EndWithMessage(run, kTooManyNodes);
       ++var.l;
       PropageSommet(walks, i, p, static_cast<uint16_t>(var.l));
     }
@@ -93,11 +88,11 @@ PhaseEnd NumberBranches(RunState& run, int32_t last, int32_t& lastBranch) {
     if (g.Circuit != 1) continue;
     if (!IsGroundPoint(r)) {
       for (int p = 0; p < r.RNbBorn; ++p) {
-        if (r.RBorne[p].LComposant == 0) return EndWith(run, LoadText(kTextIncorrectTop));
+        if (r.RBorne[p].LComposant == 0) return EndWithMessage(run, LoadText(kTextIncorrectTop));
       }
     }
     if (g.Sommet[0] != g.Sommet[1]) {
-      if (lastBranch >= kHighestBranch) return EndWith(run, kTooManyBranches);
+      if (lastBranch >= kHighestBranch) return EndWithMessage(run, kTooManyBranches);
       g.ZeroPot = false;
       r.Indice = static_cast<int16_t>(++lastBranch);
     }

@@ -23,8 +23,3 @@ PhaseEnd ReduceComponents(RunState& run, RunPort& port, ReductionScratch& scratc
 void ResolveDependentLinks(RunState& run, ReductionScratch& scratch);
 // Schematic pin links copied onto the reduced pins, near side only.
 PhaseEnd CopyPinLinks(RunState& run);
-
-inline PhaseEnd EndWithMessage(RunState& run, std::wstring message) {
-  run.s1 = std::move(message);
-  return PhaseEnd::kWithMessage;
-}

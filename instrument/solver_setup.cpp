@@ -29,11 +29,6 @@ constexpr const wchar_t* kSizingVectors = L"! Error SetLength TV at Ai";
 constexpr const wchar_t* kSizingTP2 = L"! Error SetLength TP2 \u00e0 VTp2";
 constexpr const wchar_t* kSizingTP = L"! Error SetLength TP \u00e0 VTp";
 
-PhaseEnd EndWith(RunState& run, std::wstring text) {
-  run.s1 = std::move(text);
-  return PhaseEnd::kWithMessage;
-}
-
 // Sizes one group of arrays: `size` weighs the group's bytes against the
 // run's budget and allocates only when they fit. Any error raised on the way
 // (no room, no memory, a size below 0, a size that overflows) fails the
@@ -70,7 +65,7 @@ PhaseEnd SetUpSolver(RunState& run, RunPort& port) {
         run.TAdr.SetLength(B);
         return true;
       })) {
-    return EndWith(run, kSizingTA);
+    return EndWithMessage(run, kSizingTA);
   }
   run.BlkPar.TAdr = run.TAdr.Data();
 
@@ -88,7 +83,7 @@ PhaseEnd SetUpSolver(RunState& run, RunPort& port) {
     run.TA.At(k, g.Sommet[1]) += 1.0;
   }
 
-  if (k == -1) return EndWith(run, LoadText(kTextShortCircuit));
+  if (k == -1) return EndWithMessage(run, LoadText(kTextShortCircuit));
 
   // The loop matrix, sized and zero; its content is the kernel's.
   run.BlkPar.A = run.TA.Var();
@@ -99,7 +94,7 @@ PhaseEnd SetUpSolver(RunState& run, RunPort& port) {
         run.TC.SetSize(B, loops);
         return true;
       })) {
-    return EndWith(run, kSizingTC);
+    return EndWithMessage(run, kSizingTC);
   }
   run.BlkPar.C = run.TC.Var();
 
@@ -111,7 +106,7 @@ PhaseEnd SetUpSolver(RunState& run, RunPort& port) {
   }
   run.Err = cycMat(run.BlkPar.A, CheckedAdd(B, -1), CheckedAdd(l, -1), run.BlkPar.C,
                    CheckedAdd(loops, -1));
-  if (run.Err) return EndWith(run, LoadText(kTextCycMat));
+  if (run.Err) return EndWithMessage(run, LoadText(kTextCycMat));
 
   DynArray<double>* const vectors[] = {&run.TV, &run.TVj, &run.AV, &run.AVj,
                                        &run.TX, &run.TVp, &run.Ai};
@@ -121,7 +116,7 @@ PhaseEnd SetUpSolver(RunState& run, RunPort& port) {
         for (auto* a : vectors) a->SetLength(B);
         return true;
       })) {
-    return EndWith(run, kSizingVectors);
+    return EndWithMessage(run, kSizingVectors);
   }
   run.BlkPar.Vm = run.TV.Data();
   run.BlkPar.Vj = run.TVj.Data();
@@ -136,7 +131,7 @@ PhaseEnd SetUpSolver(RunState& run, RunPort& port) {
         run.VTp2.SetLength(schematic);
         return true;
       })) {
-    return EndWith(run, kSizingTP2);
+    return EndWithMessage(run, kSizingTP2);
   }
   Fill(run.TP2, v.VTa);
   Fill(run.VTp2, v.VTa);
@@ -147,7 +142,7 @@ PhaseEnd SetUpSolver(RunState& run, RunPort& port) {
         run.VTp.SetLength(B);
         return true;
       })) {
-    return EndWith(run, kSizingTP);
+    return EndWithMessage(run, kSizingTP);
   }
   run.BlkPar.Par = run.TP.Data();
   run.BlkPar.Par2 = run.TP2.Data();
