@@ -143,9 +143,8 @@ RandomCase MakeRandomCase(uint64_t seed) {
     }
   }
 
-  out.thermometer = rng.Below(schematic);
-  if (!clean && rng.Chance(1)) out.thermometer = schematic + rng.Below(3);
-  c.thermometer = out.thermometer;
+  c.thermometer = rng.Below(schematic);
+  if (!clean && rng.Chance(1)) c.thermometer = schematic + rng.Below(3);
   out.prLength = n;
   if (!clean && rng.Chance(1)) out.prLength = n - 1;  // PR shorter than JNbrComposant says
   if (rng.Chance(1)) out.prLength = n + 1;  // an element beyond it, never looked at

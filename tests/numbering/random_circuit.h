@@ -31,7 +31,6 @@ class CaseRng {
 struct RandomCase {
   ReducedCircuit circuit;
   int64_t prLength = 0;  // what PR is given; usually circuit.parts.size()
-  int32_t thermometer = 0;
 };
 
 RandomCase MakeRandomCase(uint64_t seed);

@@ -5,7 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
+#include <iostream>
 #include <functional>
 #include <map>
 #include <memory>

@@ -1,6 +1,5 @@
 // The reduction's calls into the component modules: which module, which
 // entries, what they receive, how PR grows and what ends the run.
-#include <cmath>
 #include <functional>
 #include <limits>
 #include <string>

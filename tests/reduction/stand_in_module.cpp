@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <type_traits>
 
 #include "instrument/peer_entries.h"
@@ -13,6 +14,8 @@ STAND_IN_EXPORT int32_t RInCompo(HWND app, AComposant* component, PTabd PD, PPTp
   return StandInModule::Get().RIn(app, component, PD, Parms);
 }
 
+// Unlike a real module's export, this one lets an exception out when the plan
+// asks for it: the test of a module that raises relies on it (one runtime).
 STAND_IN_EXPORT bool InitParCompo(HWND app, uint16_t s, uint16_t* JNbrComposant, PPTa PA,
                                   PPTr PR, PTabd PD, uint16_t* work, PPTp Parms,
                                   uint16_t NumLg, void* reserved, bool flag) {
@@ -134,6 +137,6 @@ bool StandInModule::Init(HWND app, uint16_t s, uint16_t* JNbrComposant, PPTa PA,
   if (plan->work) *work = *plan->work;
   c.jnbrOut = *JNbrComposant;
   if (logCalls) Log(c, app, PD, Parms, JNbrComposant, PA, PR, work, NumLg, reserved, flag);
-  if (plan && plan->raises) throw std::runtime_error("module failed inside");
+  if (plan->raises) throw std::runtime_error("module failed inside");
   return plan->initResult;
 }

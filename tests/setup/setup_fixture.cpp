@@ -1,6 +1,5 @@
 #include "tests/setup/setup_fixture.h"
 
-#include <map>
 #include <type_traits>
 
 extern "C" __declspec(dllexport) bool CalCompo(uint16_t, PTAc*, PTRc*, uint16_t, TabDll*, int32_t,
