@@ -63,8 +63,9 @@ struct FailedWaitCase {
 };
 
 TEST_F(KernelLockUse, AWaitThatFailsEndsTheRunWithAMessageAndNoCall) {
-  HANDLE closed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  CloseHandle(closed);
+  // A handle value far above any this process opens: like a closed handle,
+  // but never handed out again to a live object that the wait would block on.
+  HANDLE closed = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(0x3FFFFF0));
   const FailedWaitCase cases[] = {
       {"null, Newton", false, nullptr},
       {"null, linear", true, nullptr},

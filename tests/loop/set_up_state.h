@@ -37,9 +37,9 @@ inline LoopShape BranchesOnly(int n, uint16_t schematic, uint16_t thermometer) {
 // reduction does at the start of a run.
 inline void SizeAsSetUp(RunState& run, const LoopShape& s, HANDLE mutex) {
   TVarDll& v = run.Var();
-  v.Dt = HostAt(v.Parms, 1);
-  v.VTa = HostAt(v.Parms, 0);
-  v.ActivJournal = HostAt(v.Parms, 9) == 1.0;
+  v.Dt = HostAt(v.Parms, param::kDisplaySpan);
+  v.VTa = HostAt(v.Parms, param::kAmbient);
+  v.ActivJournal = HostAt(v.Parms, param::kJournal) == 1.0;
   run.PtInter = v.ActivJournal;
   v.INbrComposant = s.INbrComposant;
   v.IPosDroit = s.IPosDroit;
