@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "host/demo/screenshot.h"
 #include "host/kit/text.h"
@@ -139,8 +140,9 @@ int Run(const Options& opt) {
     Print(row);
   }
   Print("");
-  Print("journal (" + std::to_string(run.Journal().size()) + " lines):");
-  for (const JournalLine& j : run.Journal()) Print("  " + Narrow(j.text));
+  const std::vector<JournalLine> journal = run.Journal();
+  Print("journal (" + std::to_string(journal.size()) + " lines):");
+  for (const JournalLine& j : journal) Print("  " + Narrow(j.text));
   Print("");
   if (!readings.empty()) {
     WriteCsv(name + ".csv", readings);

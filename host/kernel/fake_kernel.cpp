@@ -397,10 +397,10 @@ KIT_EXPORT bool FuncCompo(TBlockPar* blockCopy, uint16_t TypOp, int32_t ci, TI* 
     const KitFuncStep& step = c.Sequence < n ? s.Func[c.Sequence] : s.FuncDefault;
     if (Ok) *Ok = step.Ok;
     if (Ano && capacity > 0 && s.AnoFill != kKitAnoScripted && c.Sequence == 0) {
-      const auto n = static_cast<size_t>(capacity);
+      const auto units = static_cast<size_t>(capacity);
       const bool pieces = s.AnoFill == kKitAnoFullOfPieces;
-      for (size_t k = 0; k < n; ++k) Ano[k] = pieces && k % 2 ? L';' : L'x';
-      if (pieces) Ano[n - 1] = 0;
+      for (size_t k = 0; k < units; ++k) Ano[k] = pieces && k % 2 ? L';' : L'x';
+      if (pieces) Ano[units - 1] = 0;
     } else if (Ano && capacity > 0) {
       if (!AppendAno(Ano, static_cast<size_t>(capacity), step.Ano, kKitAnoUnits)) {
         AddFault(c, L"Ano too small");

@@ -41,7 +41,6 @@ class GuardZone {
   GuardZone(const GuardZone&) = delete;
   GuardZone& operator=(const GuardZone&) = delete;
 
-  bool Guarded() const { return block_ != nullptr; }
   // Guards, and the header in front of the elements, as they were made.
   bool Intact() const {
     if (!block_) return true;

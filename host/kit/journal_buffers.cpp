@@ -113,6 +113,18 @@ std::vector<JournalLine> JournalBuffers::Lines() const {
 
 std::vector<std::string> JournalBuffers::Faults() const {
   std::lock_guard g(lock_);
+  AuditFreedLocked();
+  return faults_;
+}
+
+void JournalBuffers::DropFreed() {
+  // One lock: a buffer freed meanwhile is not given back unaudited.
+  std::lock_guard g(lock_);
+  AuditFreedLocked();
+  std::erase_if(buffers_, [](const auto& b) { return b->state == State::Freed; });
+}
+
+void JournalBuffers::AuditFreedLocked() const {
   for (const auto& b : buffers_) {
     if (b->state != State::Freed || b->auditedLate) continue;
     const wchar_t* u = b->units.get();
@@ -122,13 +134,6 @@ std::vector<std::string> JournalBuffers::Faults() const {
                         Hex(reinterpret_cast<uintptr_t>(u)));
     }
   }
-  return faults_;
-}
-
-void JournalBuffers::DropFreed() {
-  Faults();
-  std::lock_guard g(lock_);
-  std::erase_if(buffers_, [](const auto& b) { return b->state == State::Freed; });
 }
 
 int JournalBuffers::Outstanding() const {

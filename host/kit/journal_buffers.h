@@ -60,6 +60,8 @@ class JournalBuffers {
 
   Buffer* Find(WPARAM p);  // [lock held]
   void Fault(std::string text);  // [lock held]
+  // Records a late write into any freed buffer not audited yet. [lock held]
+  void AuditFreedLocked() const;
   bool GuardIntact(const Buffer& b) const;
 
   mutable std::mutex lock_;

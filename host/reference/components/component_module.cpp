@@ -59,7 +59,6 @@ MODULE_EXPORT bool CalCompo(uint16_t Op, PTAc* A, PTRc* R, uint16_t, TabDll*, in
     call.op = Op;
     call.rc = &ref::AtVar(R, i);
     call.c = i;
-    call.b = i1;
     call.s = call.rc->AffiCompo;
     call.v = ref::AtVar(Vm, i1);
     call.i = ref::AtVar(Ai, i1);

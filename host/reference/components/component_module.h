@@ -25,7 +25,6 @@ struct BranchCall {
   uint16_t op = 0;
   const RComposant* rc = nullptr;
   int32_t c = 0;  // index in PR
-  int32_t b = 0;  // branch number
   int32_t s = 0;  // schematic index (AffiCompo)
   double v = 0;   // Vm[b]: voltage from pin 0 to pin 1
   double i = 0;   // Ai[b]: current through the branch from pin 0 to pin 1

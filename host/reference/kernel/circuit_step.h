@@ -23,7 +23,6 @@ class CircuitStep {
   // component. Throws RangeError when the block is inconsistent.
   explicit CircuitStep(TBlockPar& block);
 
-  int32_t Branches() const { return branches_; }
 
   // Asks every branch's module for its law at the present Vm and Am. False
   // when a module is missing or reports a failure.
