@@ -16,6 +16,28 @@ Fn Entry(HMODULE m, const char* name) {
 
 HMODULE HandleOf(const TabLibDll& e) { return reinterpret_cast<HMODULE>(e.Handle); }
 
+// The kernel's lock around one call, waited for a bounded time: a lock that
+// is never freed fails the step instead of stalling the suite.
+class BoundedLock {
+ public:
+  explicit BoundedLock(HANDLE mutex) : mutex_(mutex) {
+    const DWORD r = WaitForSingleObject(mutex_, 10000);
+    held_ = r == WAIT_OBJECT_0 || r == WAIT_ABANDONED;
+  }
+  ~BoundedLock() {
+    if (held_) ReleaseMutex(mutex_);
+  }
+  BoundedLock(const BoundedLock&) = delete;
+  BoundedLock& operator=(const BoundedLock&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  HANDLE mutex_;
+  bool held_ = false;
+};
+
+constexpr char kLockNotFree[] = "the kernel's lock was not free within 10 s";
+
 }  // namespace
 
 EngineHarness::EngineHarness(const Netlist& net) : net_(net) {
@@ -161,9 +183,12 @@ bool EngineHarness::OperatingPoint(int maxCalls) {
     FillBlock();
     blk_.Err = false;
     blk_.Ni = n;
-    WaitForSingleObject(mutex_, INFINITE);
-    const bool open = newton(&blk_);
-    ReleaseMutex(mutex_);
+    bool open = false;
+    {
+      BoundedLock lock(mutex_);
+      if (!lock.Held()) return Fail(kLockNotFree);
+      open = newton(&blk_);
+    }
     ++newtonCalls;
     if (!open && !blk_.Err) return true;
   }
@@ -176,9 +201,11 @@ bool EngineHarness::LinearStep() {
   FillBlock();
   blk_.Err = true;
   blk_.Auto = false;
-  WaitForSingleObject(mutex_, INFINITE);
-  if (lin(&blk_, -1, 0.0) == 0) blk_.Err = false;
-  ReleaseMutex(mutex_);
+  {
+    BoundedLock lock(mutex_);
+    if (!lock.Held()) return Fail(kLockNotFree);
+    if (lin(&blk_, -1, 0.0) == 0) blk_.Err = false;
+  }
   if (blk_.Err) return Fail("CalCirLin failed");
   for (int b = 0; b < branches_; ++b) ai_[b] = av_[b];
   return true;
@@ -192,10 +219,13 @@ bool EngineHarness::Pass(uint16_t op, bool last, std::vector<std::wstring>* piec
     TBlockPar copy = blk_;
     double iq = 0;
     int16_t ok = 0;
-    WaitForSingleObject(mutex_, INFINITE);
-    const bool err = func(&copy, op, static_cast<int32_t>(c), ai_.Var(), &iq,
-                          static_cast<int32_t>(b), true, ano.data(), kAnoUnits, &ok);
-    ReleaseMutex(mutex_);
+    bool err = false;
+    {
+      BoundedLock lock(mutex_);
+      if (!lock.Held()) return Fail(kLockNotFree);
+      err = func(&copy, op, static_cast<int32_t>(c), ai_.Var(), &iq, static_cast<int32_t>(b),
+                 true, ano.data(), kAnoUnits, &ok);
+    }
     if (pieces && last) {
       std::wstring text(ano.data(), wcsnlen(ano.data(), kAnoUnits));
       for (size_t at; (at = text.find(L';')) != std::wstring::npos; text.erase(0, at + 1))
@@ -248,9 +278,11 @@ bool EngineHarness::Run(double endTime, std::vector<HarnessReading>* readings,
         FillBlock();
         blk_.Err = false;
         blk_.Ni = n;
-        WaitForSingleObject(mutex_, INFINITE);
-        if (newton(&blk_)) blk_.Err = true;
-        ReleaseMutex(mutex_);
+        {
+          BoundedLock lock(mutex_);
+          if (!lock.Held()) return Fail(kLockNotFree);
+          if (newton(&blk_)) blk_.Err = true;
+        }
         ++newtonCalls;
         if (!blk_.Err) break;
       }

@@ -72,7 +72,7 @@ TEST_F(Cycles, PowerCyclesWithRandomPausesAndDelaysLeaveTheCountersAlone) {
   ThermoWindow w;
   ASSERT_TRUE(bench.Open(thermo, &w));
   for (int k = 0; k < 20; ++k) ASSERT_TRUE(Cycle(bench, w, rng)) << "warm-up " << k;
-  const ProcessCounters before = Settled(ReadProcessCounters().threads);
+  const ProcessCounters before = Settled(ThreadsOfThisProcess());
   const auto t0 = Clock::now();
   for (int k = 0; k < cycles; ++k) {
     if (k % 50 == 0) bench.Script(LoadedKernel(), Delayed(rng() % 4));
@@ -102,7 +102,7 @@ TEST_F(Cycles, OpeningAndClosingWindowsLeavesTheCountersAlone) {
     return ::testing::AssertionSuccess();
   };
   for (int k = 0; k < 10; ++k) ASSERT_TRUE(openClose(k));
-  const ProcessCounters before = Settled(ReadProcessCounters().threads);
+  const ProcessCounters before = Settled(ThreadsOfThisProcess());
   const auto t0 = Clock::now();
   for (int k = 0; k < cycles; ++k) ASSERT_TRUE(openClose(k));
   const double took = SecondsSince(t0);

@@ -59,6 +59,17 @@ TEST(HostStateLeftAlone, AfterOpeningRunningAndClosing) {
   const char* startLocale = std::setlocale(LC_NUMERIC, nullptr);
   const std::string numeric = startLocale ? startLocale : "C";
   std::setlocale(LC_NUMERIC, "French_France.1252");
+  // Put back on every way out, a failed assertion included, for the tests after this one.
+  struct Restore {
+    std::string numeric;
+    UINT mode;
+    const wchar_t* directory;
+    ~Restore() {
+      std::setlocale(LC_NUMERIC, numeric.c_str());
+      SetErrorMode(mode);
+      SetCurrentDirectoryW(directory);
+    }
+  } restore{numeric, startMode, start};
   const HostState host = HostState::Read();
   {
     Bench bench;
@@ -81,9 +92,6 @@ TEST(HostStateLeftAlone, AfterOpeningRunningAndClosing) {
     ExpectSame(host, HostState::Read(), "the window closed");
   }
   ExpectSame(host, HostState::Read(), "the bench gone");
-  std::setlocale(LC_NUMERIC, numeric.c_str());
-  SetErrorMode(startMode);
-  SetCurrentDirectoryW(start);
 }
 
 }  // namespace

@@ -44,7 +44,11 @@ class ActInDisplay {
     auto* self = reinterpret_cast<ActInDisplay*>(p);
     if (msg == WM_AFFMESTD && !self->done_ && ++self->seen_ >= self->at_) {
       self->done_ = true;
-      self->act_();
+      try {
+        self->act_();
+      } catch (...) {
+        ADD_FAILURE() << "the action inside the display send raised";
+      }
     }
     if (msg == WM_NCDESTROY) RemoveWindowSubclass(h, Proc, 2);
     return DefSubclassProc(h, msg, wp, lp);
