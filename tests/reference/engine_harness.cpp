@@ -3,16 +3,13 @@
 #include <cmath>
 #include <cwchar>
 #include <deque>
+#include <optional>
 
 #include "base/checked_round.h"
+#include "instrument/component_entries.h"
 #include "instrument/peer_entries.h"
 
 namespace {
-
-template <class Fn>
-Fn Entry(HMODULE m, const char* name) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(m, name)));
-}
 
 HMODULE HandleOf(const TabLibDll& e) { return reinterpret_cast<HMODULE>(e.Handle); }
 
@@ -66,13 +63,10 @@ bool EngineHarness::Prepare() {
   aiRi_.SetLength(last + 1);
   uint16_t work = 0;
   for (int64_t s = 0; s <= last; ++s) {
-    int64_t entry = -1;
-    for (int64_t k = 0; k < table_.Length() && entry < 0; ++k)
-      if (table_[k].Composant == schematic_[s].RComposant) entry = k;
-    if (entry < 0) return Fail("TabDll error");
-    HMODULE m = HandleOf(table_[entry]);
-    auto rin = Entry<RInCompoFn>(m, "RInCompo");
-    auto init = Entry<InitParCompoFn>(m, "InitParCompo");
+    const std::optional<uint64_t> m = FindModuleHandle(table_.Var(), schematic_[s].RComposant);
+    if (!m) return Fail("TabDll error");
+    auto rin = LookUpComponentEntry<RInCompoFn>(*m, "RInCompo");
+    auto init = LookUpComponentEntry<InitParCompoFn>(*m, "InitParCompo");
     if (!rin || !init) return Fail("pointer error");
     const int32_t r = rin(nullptr, &schematic_[s], table_.Var(), params.Var());
     if (r < 1) return Fail("RInCompo error");
@@ -119,11 +113,8 @@ bool EngineHarness::Prepare() {
   tadr_.SetLength(branches_);
   for (int64_t c = 0, k = 0; c <= jn_; ++c) {
     if (gest_[c].ZeroPot) continue;
-    for (int64_t e = 0; e < table_.Length(); ++e)
-      if (table_[e].Composant == pr_[c].RComposant) {
-        tadr_[k] = Entry<TCalCompo>(HandleOf(table_[e]), "CalCompo");
-        break;
-      }
+    if (const auto m = FindModuleHandle(table_.Var(), pr_[c].RComposant))
+      tadr_[k] = LookUpComponentEntry<TCalCompo>(*m, "CalCompo");
     ta_.At(k, gest_[c].Sommet[0]) -= 1;
     ta_.At(k, gest_[c].Sommet[1]) += 1;
     ++k;

@@ -53,7 +53,6 @@ class EngineHarness {
   }
   HMODULE KernelModule() const { return kernel_; }
   int Branches() const { return branches_; }
-  int NodeCount() const { return l_; }
 
   std::string error;
   int newtonCalls = 0;

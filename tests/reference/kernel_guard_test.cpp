@@ -40,7 +40,9 @@ TEST_P(NewtonRefuses, ABlockItCannotUse) {
   b.Err = false;
   EXPECT_TRUE(newton(&b)) << GetParam().what;
   EXPECT_TRUE(b.Err) << GetParam().what;
-  if (std::string(GetParam().what) != "stop asked") EXPECT_NE(lin(&b, -1, 0.0), 0) << GetParam().what;
+  if (std::string(GetParam().what) != "stop asked") {
+    EXPECT_NE(lin(&b, -1, 0.0), 0) << GetParam().what;
+  }
 }
 
 bool stopFlag = true;
