@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "forms/form.h"
-#include "plugin/module_state.h"
+#include "module/module_state.h"
 
 namespace {
 // Attach creates the module lock, detach deletes it; thread notices are off.

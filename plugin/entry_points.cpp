@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string_view>
 
-#include "instrument/thermo_open.h"
-#include "plugin/host_array.h"
-#include "plugin/host_messages.h"
-#include "plugin/module_name.h"
-#include "plugin/module_state.h"
-#include "plugin/texts.h"
+#include "window/thermo_open.h"
+#include "module/host_array.h"
+#include "module/host_messages.h"
+#include "module/module_name.h"
+#include "module/module_state.h"
+#include "module/texts.h"
 
 namespace entry {
 namespace {

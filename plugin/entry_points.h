@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "plugin/host_records.h"
+#include "module/host_records.h"
 
 namespace entry {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "plugin/host_records.h"
+#include "module/host_records.h"
 
 #define PRADELIN_API extern "C" __declspec(dllexport)
 

@@ -16,8 +16,8 @@
 
 #include "host/ano_text.h"
 #include "host/kernel/kernel_script.h"
-#include "instrument/peer_entries.h"
-#include "plugin/dyn_array_header.h"
+#include "engine/peer_entries.h"
+#include "module/dyn_array_header.h"
 
 #define KIT_EXPORT extern "C" __declspec(dllexport)
 

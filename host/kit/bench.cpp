@@ -4,7 +4,7 @@
 #include <map>
 #include <memory>
 
-#include "plugin/host_messages.h"
+#include "module/host_messages.h"
 
 ProductDll& LoadedProduct() {
   static ProductDll dll(kProductFile);

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "plugin/dyn_array_header.h"
+#include "module/dyn_array_header.h"
 
 template <class T>
 class GuardZone {

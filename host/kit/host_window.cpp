@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "host/kit/text.h"
-#include "plugin/host_messages.h"
+#include "module/host_messages.h"
 
 namespace {
 

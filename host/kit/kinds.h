@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "instrument/engine_records.h"
+#include "module/engine_records.h"
 
 namespace kind {
 inline constexpr uint32_t kGround = kGroundKind;

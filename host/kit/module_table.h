@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "plugin/dyn_array.h"
-#include "plugin/host_records.h"
+#include "module/dyn_array.h"
+#include "module/host_records.h"
 
 class ModuleTable {
  public:

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "plugin/dyn_array.h"
-#include "plugin/host_records.h"
+#include "module/dyn_array.h"
+#include "module/host_records.h"
 
 class ParamBlock {
  public:

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "host/kit/text.h"
-#include "plugin/host_messages.h"
+#include "module/host_messages.h"
 
 Scenario Scenario::ThreeComponents() {
   Scenario s;

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "plugin/dyn_array.h"
-#include "plugin/host_records.h"
+#include "module/dyn_array.h"
+#include "module/host_records.h"
 
 class Schematic {
  public:

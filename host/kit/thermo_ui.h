@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "instrument/thermo_ids.h"
+#include "window/thermo_ids.h"
 
 // [UI thread] Top-level "TThermo" windows of this process, in z-order.
 std::vector<HWND> FindThermoWindows();

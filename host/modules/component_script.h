@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "instrument/engine_records.h"
+#include "module/engine_records.h"
 
 inline constexpr int kKitMaxReduced = 8;
 inline constexpr int kKitMaxRules = 32;

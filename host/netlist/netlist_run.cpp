@@ -6,7 +6,7 @@
 #include <cwctype>
 
 #include "host/kit/text.h"
-#include "plugin/host_messages.h"
+#include "module/host_messages.h"
 
 bool ParsePointLine(const std::wstring& line, NetReading* r) {
   static const std::wstring kHead = L"0132;Pradelin.dll;";

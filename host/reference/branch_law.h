@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "instrument/engine_records.h"
+#include "module/engine_records.h"
 
 namespace ref {
 

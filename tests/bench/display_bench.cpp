@@ -4,9 +4,9 @@
 #include <chrono>
 #include <cstdio>
 
-#include "instrument/time_text.h"
+#include "module/time_text.h"
 #include "forms/message_pump.h"
-#include "plugin/host_messages.h"
+#include "module/host_messages.h"
 #include "tests/instrument/window_fixture.h"
 
 class DisplayBench : public WindowFixture {};

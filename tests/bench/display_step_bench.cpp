@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "instrument/kernel_entries.h"
-#include "instrument/peer_entries.h"
-#include "instrument/time_text.h"
-#include "plugin/host_messages.h"
+#include "engine/kernel_entries.h"
+#include "engine/peer_entries.h"
+#include "module/time_text.h"
+#include "module/host_messages.h"
 #include "tests/instrument/window_fixture.h"
 
 // The executable is its own kernel: trivial entries and a real mutex, so that

@@ -18,9 +18,9 @@
 
 #include "host/kit/bench.h"
 #include "host/kit/pump.h"
-#include "instrument/engine_phases.h"
-#include "plugin/host_messages.h"
-#include "plugin/module_state.h"
+#include "engine/engine_phases.h"
+#include "module/host_messages.h"
+#include "module/module_state.h"
 #include "tests/numbering/literal_numbering.h"
 #include "tests/reduction/reduction_oracle.h"
 #include "tests/support/recording_port.h"

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "instrument/ano_buffer.h"
+#include "engine/loop/ano_buffer.h"
 #include "tests/loop/loop_fixture.h"
 
 namespace {

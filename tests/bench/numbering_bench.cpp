@@ -16,7 +16,7 @@
 
 #include "host/kit/module_table.h"
 #include "host/kit/param_block.h"
-#include "plugin/module_state.h"
+#include "module/module_state.h"
 #include "tests/numbering/circuit_shapes.h"
 #include "tests/numbering/literal_numbering.h"
 #include "tests/numbering/numbering_run.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "instrument/peer_entries.h"
+#include "engine/peer_entries.h"
 #include "tests/reference/engine_harness.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/layout.h"
-#include "plugin/module_state.h"
+#include "module/module_state.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <memory>
 
 #include "forms_fixture.h"
-#include "instrument/thermo_ids.h"
-#include "instrument/thermo_window.h"
-#include "plugin/dyn_array.h"
-#include "plugin/host_messages.h"
-#include "plugin/module_state.h"
+#include "window/thermo_ids.h"
+#include "window/thermo_window.h"
+#include "module/dyn_array.h"
+#include "module/host_messages.h"
+#include "module/module_state.h"
 #include "base/range_error.h"
-#include "plugin/texts.h"
+#include "module/texts.h"
 #include "tests/support/recorder.h"
 
 namespace {

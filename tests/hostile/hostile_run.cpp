@@ -5,7 +5,7 @@
 #include "host/kit/guard_zone.h"
 #include "host/kit/pump.h"
 #include "host/kit/text.h"
-#include "plugin/host_messages.h"
+#include "module/host_messages.h"
 #include "tests/stress/process_counters.h"
 
 bool HostileEnd::Says(const std::wstring& message) const {

@@ -2,8 +2,8 @@
 #include <cmath>
 #include <limits>
 
-#include "instrument/time_text.h"
-#include "plugin/host_messages.h"
+#include "module/time_text.h"
+#include "module/host_messages.h"
 #include "window_fixture.h"
 
 class DisplayTest : public WindowFixture {

@@ -1,10 +1,10 @@
 // Power, Pause and the end of a run, with stand-in run bodies.
 #include <atomic>
 
-#include "instrument/run_messages.h"
-#include "instrument/time_text.h"
-#include "plugin/host_messages.h"
-#include "plugin/texts.h"
+#include "run/run_messages.h"
+#include "module/time_text.h"
+#include "module/host_messages.h"
+#include "module/texts.h"
 #include "window_fixture.h"
 
 using namespace std::chrono_literals;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "instrument/time_text.h"
-#include "plugin/host_messages.h"
+#include "module/time_text.h"
+#include "module/host_messages.h"
 #include "window_fixture.h"
 
 #include <commctrl.h>

@@ -12,12 +12,12 @@
 #include <memory>
 
 #include "host/kit/kinds.h"
-#include "instrument/cal_mesure.h"
-#include "instrument/run_control.h"
-#include "instrument/thermo_open.h"
-#include "instrument/thermo_window.h"
-#include "plugin/dyn_array.h"
-#include "plugin/module_state.h"
+#include "run/cal_mesure.h"
+#include "run/run_control.h"
+#include "window/thermo_open.h"
+#include "window/thermo_window.h"
+#include "module/dyn_array.h"
+#include "module/module_state.h"
 #include "tests/support/recorder.h"
 
 inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {

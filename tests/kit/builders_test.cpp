@@ -4,7 +4,7 @@
 #include "host/kit/module_table.h"
 #include "host/kit/param_block.h"
 #include "host/kit/schematic.h"
-#include "plugin/host_array.h"
+#include "module/host_array.h"
 
 namespace {
 

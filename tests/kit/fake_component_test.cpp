@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "host/kit/bench.h"
-#include "instrument/peer_entries.h"
-#include "plugin/dyn_array.h"
+#include "engine/peer_entries.h"
+#include "module/dyn_array.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "host/kit/bench.h"
 #include "host/kit/kernel_module.h"
-#include "instrument/peer_entries.h"
-#include "plugin/dyn_array.h"
+#include "engine/peer_entries.h"
+#include "module/dyn_array.h"
 
 namespace {
 

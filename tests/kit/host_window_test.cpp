@@ -5,7 +5,7 @@
 #include <cwchar>
 #include <thread>
 
-#include "plugin/host_messages.h"
+#include "module/host_messages.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The display step: the reading, the time advancing by repeated addition and
 // the end by time.
-#include "plugin/texts.h"
+#include "module/texts.h"
 #include "tests/loop/loop_fixture.h"
 
 namespace {

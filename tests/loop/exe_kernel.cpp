@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "instrument/peer_entries.h"
+#include "engine/peer_entries.h"
 #include "tests/loop/counted_arrays.h"
 
 ExeKernel& TheExeKernel() {

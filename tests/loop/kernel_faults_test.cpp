@@ -3,7 +3,7 @@
 // every way out.
 #include <stdexcept>
 
-#include "plugin/texts.h"
+#include "module/texts.h"
 #include "tests/loop/counted_arrays.h"
 #include "tests/loop/exe_kernel.h"
 #include "tests/loop/loop_fixture.h"

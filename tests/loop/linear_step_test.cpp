@@ -1,6 +1,6 @@
 // The linear way (parameter entry 19 = 2.0): one CalCirLin call per display
 // step, no sub-steps, no FuncCompo pass, nothing saved.
-#include "plugin/texts.h"
+#include "module/texts.h"
 #include "tests/loop/loop_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The Newton way: iterations per sub-step, refinement by doubling, the two
 // FuncCompo passes and what the component's status asks of each branch.
-#include "plugin/texts.h"
+#include "module/texts.h"
 #include "tests/loop/loop_fixture.h"
 
 namespace {

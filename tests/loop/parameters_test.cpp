@@ -2,7 +2,7 @@
 // that are not finite or do not fit 32 bits.
 #include <limits>
 
-#include "plugin/texts.h"
+#include "module/texts.h"
 #include "tests/loop/loop_fixture.h"
 
 namespace {

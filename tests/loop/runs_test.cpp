@@ -10,7 +10,7 @@
 #include "host/kit/bench.h"
 #include "host/kit/scenario.h"
 #include "host/kit/text.h"
-#include "plugin/host_messages.h"
+#include "module/host_messages.h"
 #include "tests/loop/lock_probe.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "instrument/run_state.h"
-#include "plugin/host_array.h"
+#include "engine/run_state.h"
+#include "module/host_array.h"
 
 struct LoopShape {
   // One entry per reduced component: true for a branch, false for one that

@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "host/kit/bench.h"
-#include "instrument/engine_phases.h"
-#include "instrument/time_text.h"
-#include "plugin/host_messages.h"
-#include "plugin/texts.h"
+#include "engine/engine_phases.h"
+#include "module/time_text.h"
+#include "module/host_messages.h"
+#include "module/texts.h"
 #include "tests/instrument/window_fixture.h"
 #include "tests/loop/lock_probe.h"
 #include "tests/loop/set_up_state.h"

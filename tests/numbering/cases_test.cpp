@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/texts.h"
+#include "module/texts.h"
 #include "tests/numbering/literal_numbering.h"
 #include "tests/numbering/numbering_run.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "plugin/texts.h"
+#include "module/texts.h"
 #include "tests/numbering/circuit_shapes.h"
 #include "tests/numbering/literal_numbering.h"
 #include "tests/numbering/numbering_run.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "plugin/texts.h"
+#include "module/texts.h"
 
 namespace {
 

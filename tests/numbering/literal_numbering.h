@@ -5,8 +5,8 @@
 // take node 9999 for an unnumbered pin and walk forever.
 #pragma once
 
-#include "instrument/engine_phases.h"
-#include "instrument/run_state.h"
+#include "engine/engine_phases.h"
+#include "engine/run_state.h"
 
 PhaseEnd LiteralNumberNodes(RunState& run);
 

@@ -8,7 +8,7 @@
 
 #include "host/kit/scenario.h"
 #include "host/kit/text.h"
-#include "plugin/host_messages.h"
+#include "module/host_messages.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "instrument/engine_phases.h"
+#include "engine/engine_phases.h"
 #include "tests/support/reduced_circuit.h"
 
 enum class Outcome { kGoOn, kWithMessage, kQuietly, kRangeError };

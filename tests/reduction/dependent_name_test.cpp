@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/kit/text.h"
-#include "instrument/dependent_name.h"
+#include "engine/reduction/dependent_name.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "host/kit/text.h"
-#include "plugin/module_state.h"
+#include "module/module_state.h"
 #include "tests/reduction/random_circuit.h"
 #include "tests/reduction/reduction_oracle.h"
 #include "tests/support/recording_port.h"

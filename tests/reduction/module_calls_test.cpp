@@ -6,7 +6,7 @@
 
 #include "host/kit/component_module.h"
 #include "host/kit/text.h"
-#include "plugin/texts.h"
+#include "module/texts.h"
 #include "tests/reduction/reduction_fixture.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "host/kit/module_table.h"
 #include "host/kit/param_block.h"
 #include "host/kit/schematic.h"
-#include "instrument/engine_phases.h"
-#include "plugin/module_state.h"
+#include "engine/engine_phases.h"
+#include "module/module_state.h"
 #include "tests/reduction/stand_in_module.h"
 #include "tests/support/recording_port.h"
 

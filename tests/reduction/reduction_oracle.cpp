@@ -6,10 +6,10 @@
 #include <string>
 
 #include "base/checked_round.h"
-#include "instrument/peer_entries.h"
-#include "plugin/host_array.h"
-#include "plugin/module_state.h"
-#include "plugin/texts.h"
+#include "engine/peer_entries.h"
+#include "module/host_array.h"
+#include "module/module_state.h"
+#include "module/texts.h"
 
 namespace {
 

@@ -3,6 +3,6 @@
 // tests only, as the reference the product's phase is compared with.
 #pragma once
 
-#include "instrument/engine_phases.h"
+#include "engine/engine_phases.h"
 
 PhaseEnd OracleReduceCircuit(RunState& run, RunPort& port);

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "instrument/peer_entries.h"
-#include "plugin/dyn_array_header.h"
+#include "engine/peer_entries.h"
+#include "module/dyn_array_header.h"
 
 #define STAND_IN_EXPORT extern "C" __declspec(dllexport)
 

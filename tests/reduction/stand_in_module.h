@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "instrument/engine_records.h"
+#include "module/engine_records.h"
 
 struct StandInComponent {
   enum class Jnbr { kLast, kUnchanged, kOneTooFar, kSet };

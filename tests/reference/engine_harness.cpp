@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "base/checked_round.h"
-#include "instrument/component_entries.h"
-#include "instrument/peer_entries.h"
+#include "engine/component_entries.h"
+#include "engine/peer_entries.h"
 
 namespace {
 

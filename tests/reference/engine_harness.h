@@ -18,8 +18,8 @@
 #include "host/kit/schematic.h"
 #include "host/netlist/netlist.h"
 #include "host/netlist/netlist_circuit.h"
-#include "instrument/engine_records.h"
-#include "plugin/dyn_array.h"
+#include "module/engine_records.h"
+#include "module/dyn_array.h"
 
 struct HarnessReading {
   double time = 0;

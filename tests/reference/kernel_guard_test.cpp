@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "host/reference/branch_law.h"
-#include "instrument/peer_entries.h"
+#include "engine/peer_entries.h"
 #include "tests/reference/engine_harness.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <random>
 #include <vector>
 
-#include "instrument/peer_entries.h"
-#include "plugin/dyn_array.h"
+#include "engine/peer_entries.h"
+#include "module/dyn_array.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "host/kit/kernel_module.h"
 #include "host/kit/module_table.h"
 #include "host/kit/text.h"
-#include "instrument/engine_phases.h"
-#include "plugin/module_state.h"
+#include "engine/engine_phases.h"
+#include "module/module_state.h"
 #include "tests/support/recording_port.h"
 
 // The test executable's own CalCompo (setup_fixture.cpp), so that its module

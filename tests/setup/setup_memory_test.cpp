@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "base/range_error.h"
-#include "instrument/memory_budget.h"
+#include "engine/memory_budget.h"
 #include "tests/setup/setup_fixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Solver set-up on runs as node numbering leaves them, with the kit's
 // stand-in kernel loaded in-process.
 #include "base/range_error.h"
-#include "instrument/peer_entries.h"
-#include "plugin/texts.h"
+#include "engine/peer_entries.h"
+#include "module/texts.h"
 #include "tests/setup/setup_fixture.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "host/netlist/netlist.h"
 #include "host/netlist/netlist_circuit.h"
 #include "host/netlist/netlist_run.h"
-#include "plugin/host_messages.h"
+#include "module/host_messages.h"
 #include "tests/stress/stress_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "host/kit/pump.h"
-#include "plugin/host_messages.h"
+#include "module/host_messages.h"
 #include "tests/stress/process_counters.h"
 
 uint32_t StressSeed(const char* run) {

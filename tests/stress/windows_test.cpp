@@ -11,7 +11,7 @@
 
 #include "host/kit/bench.h"
 #include "host/kit/pump.h"
-#include "plugin/host_messages.h"
+#include "module/host_messages.h"
 #include "tests/stress/process_counters.h"
 #include "tests/stress/stress_support.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/host_messages.h"
+#include "module/host_messages.h"
 
 class Recorder {
  public:

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "instrument/run_control.h"
-#include "instrument/run_port.h"
-#include "instrument/run_state.h"
+#include "run/run_control.h"
+#include "engine/run_port.h"
+#include "engine/run_state.h"
 
 class RecordingPort : public RunPort {
  public:

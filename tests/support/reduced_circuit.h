@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "instrument/engine_records.h"
-#include "instrument/run_state.h"
+#include "module/engine_records.h"
+#include "engine/run_state.h"
 
 inline constexpr uint32_t kTestKind = 0x00C0FFEE;  // any kind that is not the ground
 

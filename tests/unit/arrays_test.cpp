@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "base/checked_round.h"
-#include "instrument/engine_records.h"
-#include "plugin/dyn_array.h"
-#include "plugin/host_array.h"
-#include "plugin/module_name.h"
+#include "module/engine_records.h"
+#include "module/dyn_array.h"
+#include "module/host_array.h"
+#include "module/module_name.h"
 
 TEST(DynArray, HeaderCarriesLengthAndCountAndGrowthZeroFills) {
   DynArray<double> a;

@@ -4,10 +4,10 @@
 #include <functional>
 #include <string>
 
-#include "plugin/dyn_array.h"
+#include "module/dyn_array.h"
 #include "plugin/entry_points.h"
-#include "plugin/module_state.h"
-#include "plugin/texts.h"
+#include "module/module_state.h"
+#include "module/texts.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "plugin/journal.h"
-#include "plugin/module_state.h"
+#include "module/journal.h"
+#include "module/module_state.h"
 #include "tests/support/recorder.h"
 
 class JournalTest : public ::testing::Test {

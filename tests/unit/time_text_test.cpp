@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "instrument/time_text.h"
+#include "module/time_text.h"
 
 struct StrToSecCase {
   const wchar_t* text;

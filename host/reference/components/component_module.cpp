@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "host/reference/kernel/checked_arrays.h"
-#include "instrument/peer_entries.h"
+#include "engine/peer_entries.h"
 
 #define MODULE_EXPORT extern "C" __declspec(dllexport)
 

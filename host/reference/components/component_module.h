@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "host/reference/branch_law.h"
-#include "instrument/engine_records.h"
+#include "module/engine_records.h"
 
 namespace ref {
 

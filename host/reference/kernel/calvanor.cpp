@@ -11,8 +11,8 @@
 #include "host/reference/kernel/checked_arrays.h"
 #include "host/reference/kernel/circuit_step.h"
 #include "host/reference/kernel/loop_matrix.h"
-#include "instrument/peer_entries.h"
-#include "plugin/dyn_array.h"
+#include "engine/peer_entries.h"
+#include "module/dyn_array.h"
 
 #define KERNEL_EXPORT extern "C" __declspec(dllexport)
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/range_error.h"
-#include "plugin/dyn_array_header.h"
+#include "module/dyn_array_header.h"
 
 namespace ref {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/reference/branch_law.h"
-#include "instrument/engine_records.h"
+#include "module/engine_records.h"
 
 namespace ref {
 

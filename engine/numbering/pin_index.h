@@ -1,0 +1,69 @@
+// Lookups over the reduced components for the numbering walks, built once
+// per phase. Each stands for a scan of PR from index 0: a list holds its
+// matches in index order (pins of one component in pin order), so the scan's
+// first match is the list's front and its order is the list's order.
+//
+// The index assumes that nothing it was built from changes while it is in
+// use: the length of PR and, in elements 0 to `last`, RComposant, RangCompo,
+// RNbBorn, AffiCompo and the pin links. Node numbering writes only Gest,
+// Indice and TVarDll.l and calls no other module, so this holds for the phase.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "module/engine_records.h"
+#include "module/dyn_array.h"
+
+// A pin of a reduced component as one number: component * 2 + pin.
+inline int32_t PinId(int32_t k, int pin) { return k * 2 + pin; }
+inline int32_t PinComponent(int32_t id) { return id / 2; }
+inline int PinOfId(int32_t id) { return id % 2; }
+
+class PinIndex {
+ public:
+  static constexpr int32_t kNoGroup = -1;
+
+  // [measuring thread] Over PR elements 0 to `last`. A pin count above 2 is
+  // a RangeError, as in any pin loop over such a component.
+  PinIndex(const DynArray<RComposant>& pr, int32_t last);
+
+  int32_t Count() const { return count_; }
+
+  // The components with the AffiCompo of k, k itself included.
+  int32_t SameGroup(int32_t k) const { return sameGroup_[k]; }
+  int32_t SameGroups() const { return static_cast<int32_t>(sameStart_.Length() - 1); }
+  std::span<const int32_t> Same(int32_t group) const { return Span(same_, sameStart_, group); }
+
+  // The components whose (RComposant, RangCompo) the link of pin `pin` of k
+  // names; kNoGroup when the pin is not linked or names no component.
+  int32_t LinkTarget(int32_t k, int pin) const { return linkTarget_[PinId(k, pin)]; }
+  std::span<const int32_t> Named(int32_t group) const { return Span(named_, namedStart_, group); }
+
+  // The pins, as pin ids, whose link names the identity of k with LBorne
+  // `pin` (0 or 1). Slots number these lists from 0 to NamingSlots() - 1.
+  int32_t NamingSlot(int32_t k, int pin) const { return identity_[k] * 2 + pin; }
+  int32_t NamingSlots() const { return static_cast<int32_t>(namingStart_.Length() - 1); }
+  std::span<const int32_t> Naming(int32_t slot) const {
+    return Span(naming_, namingStart_, slot);
+  }
+
+ private:
+  static std::span<const int32_t> Span(const DynArray<int32_t>& items,
+                                       const DynArray<int32_t>& start, int32_t group) {
+    const int32_t from = start[group];
+    const int32_t to = start[int64_t{group} + 1];
+    if (from == to) return {};
+    return {&items[from], static_cast<size_t>(to - from)};
+  }
+  int32_t FindIdentity(uint64_t key) const;
+
+  int32_t count_ = 0;
+  DynArray<uint64_t> identityKey_;  // per identity group, ascending
+  DynArray<int32_t> identity_;      // per component: its identity group
+  DynArray<int32_t> namedStart_, named_;
+  DynArray<int32_t> sameGroup_;
+  DynArray<int32_t> sameStart_, same_;
+  DynArray<int32_t> linkTarget_;  // per pin id
+  DynArray<int32_t> namingStart_, naming_;
+};

@@ -1,0 +1,31 @@
+#include "run/measure_thread.h"
+
+#include <system_error>
+
+MeasureThread::MeasureThread() : control_(std::make_shared<RunControl>()) {
+  thread_ = CreateThread(nullptr, 0, &MeasureThread::Entry, this, CREATE_SUSPENDED, nullptr);
+  if (!thread_) throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
+}
+
+MeasureThread::~MeasureThread() {
+  if (thread_) CloseHandle(thread_);
+}
+
+void MeasureThread::SetPriority(int priority) { SetThreadPriority(thread_, priority); }
+
+void MeasureThread::Start() { ResumeThread(thread_); }
+
+DWORD WINAPI MeasureThread::Entry(void* p) {
+  auto* self = static_cast<MeasureThread*>(p);
+  // Keeps the control alive past the object's own end.
+  const std::shared_ptr<RunControl> control = self->control_;
+  try {
+    self->Execute();
+  } catch (...) {
+    // A run that fails inside ends quietly; nothing reaches the host.
+  }
+  const bool freeSelf = self->freeOnTerminate_;
+  if (freeSelf) delete self;
+  control->MarkEnded();
+  return 0;
+}

@@ -1,0 +1,150 @@
+#include "window/thermo_window.h"
+
+#include <string>
+
+#include "window/thermo_ids.h"
+#include "module/host_array.h"
+#include "module/host_messages.h"
+#include "module/module_name.h"
+#include "module/module_state.h"
+#include "base/range_error.h"
+#include "module/texts.h"
+
+namespace {
+constexpr wchar_t kZeroTime[] = L"00:00:00:000000";
+constexpr wchar_t kLayoutName[] = L"TTHERMO";
+constexpr LPARAM kClosing = 1;
+}  // namespace
+
+TThermo::TThermo(HWND owner, SharedVarDll record) : PDDllF(std::move(record)) {
+  Bind(L"Erreur", Erreur, kIdErreur);
+  Bind(L"Panel3", Panel3, kIdPanel3);
+  Bind(L"GroupBox8", GroupBox8, kIdGroupBox8);
+  Bind(L"GroupBox3", GroupBox3, kIdGroupBox3);
+  Bind(L"Val1", Val1, kIdVal1);
+  Bind(L"VaV1", VaV1, kIdVaV1);
+  Bind(L"Edit1", Edit1, kIdEdit1);
+  Bind(L"T2", T2, kIdT2);
+  Bind(L"LabFin", LabFin, kIdLabFin);
+  Bind(L"AM", AM, kIdAM);
+  Bind(L"Pow1", Pow1, kIdPow1);
+  Bind(L"Tps", Tps, kIdTps);
+  Bind(L"LabT", LabT, kIdLabT);
+  Bind(L"Paus2", Paus2, kIdPaus2);
+  Bind(L"Pause", Pause, kIdPause);
+  Bind(L"Edit2", Edit2, kIdEdit2);
+  Bind(L"Label1", Label1, kIdLabel1);
+  Bind(L"BarTher", BarTher, kIdBarTher);
+
+  OnCreate = [this] { FormCreate(); };
+  OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
+  OnClose = [this](forms::CloseAction& action) { FormClose(action); };
+  OnDestroy = [this] { FormDestroy(); };
+  OnHelp = [this](WORD command, LONG_PTR data, bool& callHelp) { return FormHelp(command, data, callHelp); };
+  AM.OnClick = [this] { AMClick(); };
+  Pause.OnClick = [this] { PauseClick(); };
+
+  Construct(owner, kThermoClassName, kLayoutName);
+}
+
+TThermo::~TThermo() = default;
+
+TThermo* TThermo::Open(HWND owner, SharedVarDll record) {
+  auto* window = new TThermo(owner, record);
+  if (record) record->PThermo = window;
+  window->Show();
+  return window;
+}
+
+void TThermo::FormCreate() {
+  if (!PDDllF) throw RangeError("thermometer window without instance record");
+  TVarDll& v = *PDDllF;
+  const AComposant& compo = HostAt(v.PA, v.IPosDroit);
+  SetCaption(LoadText(188) + L" " + std::wstring(FixedText(compo.RTypCompo, kTypeNameUnits)) +
+             std::to_wstring(compo.RangCompo));
+
+  Val1.SetCaption(LoadText(162));
+  VaV1.SetCaption(LoadText(163));
+  Label1.SetCaption(LoadText(56));
+  Pow1.SetCaption(LoadText(167));
+  AM.SetCaption(LoadText(168));
+  Paus2.SetCaption(LoadText(169));
+  LabT.SetCaption(LoadText(186));
+  LabFin.SetCaption(LoadText(187));
+
+  T2.SetText(kZeroTime);
+  Edit1.SetText(L"");
+  Edit2.SetText(L"");
+  Tps.SetText(kZeroTime);
+  for (size_t i = 0; i < Erreur.PanelCount(); ++i) Erreur.SetPanelText(i, L"");
+
+  ShowIdleButtons();
+  v.IDt = 0;
+}
+
+void TThermo::FormCloseQuery(bool& CanClose) { CanClose = !AM.Down(); }
+
+void TThermo::FormClose(forms::CloseAction& Action) {
+  SendMessageW(module::HostWnd(), WM_HOST_INSTANCE, kInstanceTag, kClosing);
+  Action = forms::CloseAction::Free;
+}
+
+void TThermo::FormDestroy() {
+  // Released on the way out, whatever the walk below meets.
+  const SharedVarDll record = std::move(PDDllF);
+  if (!record) return;
+  try {
+    const PTabd table = record->PD;
+    const int64_t count = HostLength(table);
+    for (int64_t i = 0; i < count; ++i) {
+      TabLibDll& entry = HostAt(table, i);
+      if (NamesModule(entry, kOwnModuleName) && entry.Activate > 0) {
+        --entry.Activate;
+        break;
+      }
+    }
+  } catch (const RangeError&) {
+    // The host's table changed under us; the window goes all the same.
+  }
+}
+
+bool TThermo::FormHelp(WORD, LONG_PTR, bool& CallHelp) {
+  CallHelp = false;
+  if (!PDDllF) return false;
+  try {
+    const PTabd table = PDDllF->PD;
+    const int64_t count = HostLength(table);
+    // Entry 0 is never examined.
+    for (int64_t i = 1; i < count; ++i) {
+      if (NamesModule(HostAt(table, i), kOwnModuleName)) {
+        SendMessageW(module::HostWnd(), WM_HOST_HELP, 0, static_cast<LPARAM>(i));
+        break;
+      }
+    }
+  } catch (const RangeError&) {
+    // No help rather than a fault in the window procedure.
+  }
+  return false;
+}
+
+bool TThermo::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (msg == WM_AFFMESTD) {
+    result = 0;
+    try {
+      WMAffMesTd(wParam, lParam);
+    } catch (...) {
+      // A reading that cannot be shown is dropped; the run goes on.
+    }
+    return true;
+  }
+  if (msg >= WM_APP && msg < WM_APP + 64) {
+    result = 0;
+    try {
+      result = OnRunMessage(msg, wParam, lParam);
+    } catch (...) {
+      result = 0;
+    }
+    return true;
+  }
+  return false;
+}
