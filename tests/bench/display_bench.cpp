@@ -7,7 +7,7 @@
 #include "module/time_text.h"
 #include "forms/message_pump.h"
 #include "module/host_messages.h"
-#include "tests/instrument/window_fixture.h"
+#include "tests/window/window_fixture.h"
 
 class DisplayBench : public WindowFixture {};
 

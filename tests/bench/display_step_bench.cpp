@@ -13,7 +13,7 @@
 #include "engine/peer_entries.h"
 #include "module/time_text.h"
 #include "module/host_messages.h"
-#include "tests/instrument/window_fixture.h"
+#include "tests/window/window_fixture.h"
 
 // The executable is its own kernel: trivial entries and a real mutex, so that
 // the step costs what the rules make it cost and nothing else.

@@ -21,8 +21,8 @@
 #include "engine/engine_phases.h"
 #include "module/host_messages.h"
 #include "module/module_state.h"
-#include "tests/numbering/literal_numbering.h"
-#include "tests/reduction/reduction_oracle.h"
+#include "tests/engine/numbering/literal_numbering.h"
+#include "tests/engine/reduction/reduction_oracle.h"
 #include "tests/support/recording_port.h"
 #include "tests/support/stack_thread.h"
 

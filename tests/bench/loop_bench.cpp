@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "engine/loop/ano_buffer.h"
-#include "tests/loop/loop_fixture.h"
+#include "tests/engine/loop/loop_fixture.h"
 
 namespace {
 

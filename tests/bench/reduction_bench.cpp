@@ -17,8 +17,8 @@
 #include "engine/reduction/reduction_steps.h"
 #include "module/dyn_array.h"
 #include "module/module_state.h"
-#include "tests/reduction/reduction_oracle.h"
-#include "tests/reduction/stand_in_module.h"
+#include "tests/engine/reduction/reduction_oracle.h"
+#include "tests/engine/reduction/stand_in_module.h"
 #include "tests/support/recording_port.h"
 
 namespace {

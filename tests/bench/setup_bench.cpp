@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tests/setup/setup_fixture.h"
+#include "tests/engine/setup/setup_fixture.h"
 
 extern "C" __declspec(dllexport) bool CycMat(PTA, int32_t, int32_t, PTA, int32_t) { return false; }
 extern "C" __declspec(dllexport) uint64_t MathLock() {
