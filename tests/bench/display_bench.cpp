@@ -1,9 +1,9 @@
 // Prints what one display step costs the run: the synchronous send to the
 // window, the window's formatting and its processing of pending messages.
 // Figures only; nothing is asserted on time.
-#include <chrono>
 #include <cstdio>
 
+#include "host/kit/bench_timing.h"
 #include "module/time_text.h"
 #include "forms/message_pump.h"
 #include "module/host_messages.h"
@@ -16,14 +16,13 @@ TEST_F(DisplayBench, DisplayMessageRoundTrip) {
   double perStepUs = 0;
   auto run = StartBody([&](TCalMesure& r) {
     r.VTp2.SetLength(1);
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = BenchClock::now();
     for (int k = 0; k < kSteps; ++k) {
       r.VTp2[0] = -50.0 + k * 0.1;  // rising: every step redraws
       r.PDDllT->Dxt2 = k * 0.1;
       r.SendDisplay();
     }
-    perStepUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-                    .count() / kSteps;
+    perStepUs = MicrosSince(start) / kSteps;
   });
   record->r2 = -273.15f;
   ASSERT_TRUE(PumpUntil([&] { return run->Ended(); }, 60000));
@@ -34,10 +33,9 @@ TEST_F(DisplayBench, DisplayMessageRoundTrip) {
 namespace {
 template <class F>
 double MicrosPerCall(int n, F&& f) {
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = BenchClock::now();
   for (int k = 0; k < n; ++k) f(k);
-  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-             .count() / n;
+  return MicrosSince(start) / n;
 }
 
 // The handler as it was: every control set at once, then a full pump.
@@ -70,7 +68,7 @@ TEST_F(DisplayBench, TheWindowsOwnCostPerDisplay) {
   }
   std::printf("window's own cost per display (rising readings, same thread): staged %.1f us, "
               "every control at once %.1f us, ratio %.3f\n",
-              staged / 2, atOnce / 2, staged / atOnce);
+              staged / 2, atOnce / 2, Ratio(staged, atOnce));
   const double catchUp = MicrosPerCall(n, [&](int k) {
     window->BarTher.StagePosition(k % 400);
     window->Edit1.StageText(FormatReading(k));

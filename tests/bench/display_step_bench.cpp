@@ -5,10 +5,10 @@
 // that does nothing; the real run to the thermometer window. Runs alternate,
 // so that drift of the machine falls on both. Figures only.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
+#include "host/kit/bench_timing.h"
 #include "engine/kernel_entries.h"
 #include "engine/peer_entries.h"
 #include "module/time_text.h"
@@ -31,7 +31,7 @@ extern "C" __declspec(dllexport) uint64_t MathLock() {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = BenchClock;
 
 LRESULT CALLBACK SinkProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_AFFMESTD) return 0;
@@ -103,7 +103,7 @@ class DisplayStepBench : public WindowFixture {
         r.SendDisplay();
         ++sent;
       }
-      us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / steps;
+      us = MicrosSince(t0) / steps;
     });
     EXPECT_TRUE(PumpUntil([&] { return run->Ended(); }, 120000));
     window->AM.SetDown(false);
@@ -121,15 +121,15 @@ class DisplayStepBench : public WindowFixture {
       const double b = TimeRun(floorFirst ? window->Handle() : sink, branches, steps);
       const double f = floorFirst ? a : b, w = floorFirst ? b : a;
       std::printf("  %4d branches, round %2d: floor %9.1f us/step, thermometer window %9.1f us/step, ratio %.3f\n",
-                  branches, i + 1, f, w, w / f);
+                  branches, i + 1, f, w, Ratio(w, f));
       floorSum += f;
       realSum += w;
-      ratios.push_back(w / f);
+      ratios.push_back(Ratio(w, f));
     }
     std::sort(ratios.begin(), ratios.end());
     std::printf("%4d branches: floor %.1f us/step, with the window %.1f us/step, ratio %.3f, median round %.3f "
                 "(goal <= 1.2)\n",
-                branches, floorSum / rounds, realSum / rounds, realSum / floorSum, ratios[ratios.size() / 2]);
+                branches, floorSum / rounds, realSum / rounds, Ratio(realSum, floorSum), ratios[ratios.size() / 2]);
     std::fflush(stdout);
     // The window shows what the last step sent.
     EXPECT_EQ(window->Tps.Text(), SecToStr(steps * 0.1));

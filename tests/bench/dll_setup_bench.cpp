@@ -12,11 +12,11 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 
 #include "host/kit/bench.h"
+#include "host/kit/bench_timing.h"
 #include "host/kit/pump.h"
 #include "engine/engine_phases.h"
 #include "module/host_messages.h"
@@ -28,9 +28,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+using Clock = BenchClock;
 
 // Ground, source, `loop` - 3 resistors and the thermometer in one series
 // loop; then resistors in parallel pairs up to `n` components.
@@ -159,7 +157,7 @@ TEST(DllSetupBench, LargestSchematicsThroughTheDllBesideTheLiteralPhases) {
     EXPECT_EQ(literalEnd, PhaseEnd::kGoOn) << n;
     EXPECT_EQ(phasesEnd, PhaseEnd::kGoOn) << n;
     std::printf("%10d %8d %12.1f %14.1f %14.1f %8.2fx %8.2fx\n", n, loop, dll, literal, phases,
-                literal / std::max(dll, 1e-3), dll / std::max(phases, 1e-3));
+                Ratio(literal, dll), Ratio(dll, phases));
     std::fflush(stdout);
   }
   module::SetKernelLib(nullptr);

@@ -1,9 +1,9 @@
 // What one display step of the loop costs on this machine, beside what its
 // kernel lock round trips alone cost, measured side by side in one run.
 // Figures only; nothing is asserted on time.
-#include <chrono>
 #include <cstdio>
 
+#include "host/kit/bench_timing.h"
 #include "engine/loop/ano_buffer.h"
 #include "tests/engine/loop/loop_fixture.h"
 
@@ -13,10 +13,9 @@ class LoopBench : public LoopTest {};
 
 template <class F>
 double MicrosPer(int n, F&& f) {
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = BenchClock::now();
   for (int k = 0; k < n; ++k) f(k);
-  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-             .count() / n;
+  return MicrosSince(start) / n;
 }
 
 TEST_F(LoopBench, DisplayStepAgainstItsLockRoundTrips) {
@@ -27,11 +26,9 @@ TEST_F(LoopBench, DisplayStepAgainstItsLockRoundTrips) {
     port.stop = false;
     port.stopAfterDisplays = kSteps;
     Prepare(script, shape);
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = BenchClock::now();
     ASSERT_EQ(RunPrepared(), Ended::kStoppedAtSafePoint);
-    const double step =
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-            .count() / kSteps;
+    const double step = MicrosSince(start) / kSteps;
     ASSERT_EQ(port.displays.size(), static_cast<size_t>(kSteps));
     ASSERT_EQ(Count(kKitFuncCompo), kSteps * 2 * branches);
 
@@ -45,7 +42,7 @@ TEST_F(LoopBench, DisplayStepAgainstItsLockRoundTrips) {
     std::printf("%3d branches: display step %8.1f us (%d kernel calls); lock round trips "
                 "%8.1f us (%.1f us each); Ano buffer %.2f us; lock share %.0f%%\n",
                 branches, step, callsPerStep, roundTrip * callsPerStep, roundTrip, ano,
-                100.0 * roundTrip * callsPerStep / step);
+                100.0 * Ratio(roundTrip * callsPerStep, step));
   }
 }
 

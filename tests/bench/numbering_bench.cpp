@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "host/kit/bench_timing.h"
 #include "host/kit/module_table.h"
 #include "host/kit/param_block.h"
 #include "module/module_state.h"
@@ -27,9 +27,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+using Clock = BenchClock;
 
 // Best of `rounds` runs of the phase on a fresh copy of the arrays; the
 // copying is not timed.
@@ -93,7 +91,7 @@ TEST(NumberingBench, NodeNumberingDeepAndWide) {
       EXPECT_EQ(expected.outcome, Outcome::kGoOn);
       EXPECT_EQ(Difference(RunNumbering(c, FastNumbering), expected), "");
       std::printf("%-5s %8d %12.2f %14.1f %8.0fx\n", shape.name, n, fast, literal,
-                  literal / std::max(fast, 1e-3));
+                  Ratio(literal, fast));
       std::fflush(stdout);
     }
   }
@@ -191,7 +189,7 @@ TEST(NumberingBench, ReductionThenNumbering) {
       const double both = reduce + number;
       const double literal = literalReduce + literalNumber;
       std::printf("%-5s %8d %11.2f %11.2f %11.2f %13.1f %8.0fx\n", shape.name, n, reduce,
-                  number, both, literal, literal / std::max(both, 1e-3));
+                  number, both, literal, Ratio(literal, both));
       std::fflush(stdout);
     }
   }

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "host/kit/bench_timing.h"
 #include "host/kit/kinds.h"
 #include "host/kit/module_table.h"
 #include "host/kit/param_block.h"
@@ -80,23 +80,19 @@ SharedVarDll RecordFor(BenchCircuit& c) {
   return rec;
 }
 
-double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
-  return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
 // Milliseconds of one phase run; best of `repeat`.
 double TimeReduction(BenchCircuit& c, PhaseEnd (*phase)(RunState&, RunPort&), int repeat) {
   double best = 1e300;
   for (int k = 0; k < repeat; ++k) {
     RunState run(RecordFor(c));
     RecordingPort port(run);
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = BenchClock::now();
     const PhaseEnd end = phase(run, port);
-    const auto t1 = std::chrono::steady_clock::now();
+    const auto t1 = BenchClock::now();
     EXPECT_EQ(end, PhaseEnd::kGoOn) << std::string(run.s1.begin(), run.s1.end());
     EXPECT_EQ(run.PR.Length(), c.parts.Length());
     EXPECT_NE(run.PR[c.parts.Length() - 1].RBorne[1].LComposant, 0u) << "links were copied";
-    best = std::min(best, Ms(t0, t1));
+    best = std::min(best, Millis(t1 - t0));
   }
   return best;
 }
@@ -106,13 +102,13 @@ double TimeReduction(BenchCircuit& c, PhaseEnd (*phase)(RunState&, RunPort&), in
 TEST(ReductionBench, StepsAt65535) {
   StandInModule::Get().logCalls = false;
   const HMODULE self = GetModuleHandleW(nullptr);
-  const auto g0 = std::chrono::steady_clock::now();
+  const auto g0 = BenchClock::now();
   void* entry = nullptr;
   for (int i = 0; i < 65535; ++i) {
     entry = reinterpret_cast<void*>(GetProcAddress(self, "RInCompo"));
     entry = reinterpret_cast<void*>(GetProcAddress(self, "InitParCompo"));
   }
-  const double lookUps = Ms(g0, std::chrono::steady_clock::now());
+  const double lookUps = MillisSince(g0);
   ASSERT_NE(entry, nullptr);
   std::printf("%-6s %12s %12s %12s %16s\n", "shape", "modules ms", "names ms", "pins ms",
               "(look-ups ms)");
@@ -123,20 +119,20 @@ TEST(ReductionBench, StepsAt65535) {
       RunState run(RecordFor(c));
       RecordingPort port(run);
       ReductionScratch scratch;
-      const auto t0 = std::chrono::steady_clock::now();
+      const auto t0 = BenchClock::now();
       ReadStartParameters(run);
       run.AiRi.SetLength(c.parts.Length());
       ASSERT_EQ(ReduceComponents(run, port, scratch), PhaseEnd::kGoOn);
-      const auto t1 = std::chrono::steady_clock::now();
+      const auto t1 = BenchClock::now();
       run.PR.SetLength(run.Var().JNbrComposant);
       run.Var().JNbrComposant = static_cast<uint16_t>(run.Var().JNbrComposant - 1);
       ResolveDependentLinks(run, scratch);
-      const auto t2 = std::chrono::steady_clock::now();
+      const auto t2 = BenchClock::now();
       ASSERT_EQ(CopyPinLinks(run), PhaseEnd::kGoOn);
-      const auto t3 = std::chrono::steady_clock::now();
-      best[0] = std::min(best[0], Ms(t0, t1));
-      best[1] = std::min(best[1], Ms(t1, t2));
-      best[2] = std::min(best[2], Ms(t2, t3));
+      const auto t3 = BenchClock::now();
+      best[0] = std::min(best[0], Millis(t1 - t0));
+      best[1] = std::min(best[1], Millis(t2 - t1));
+      best[2] = std::min(best[2], Millis(t3 - t2));
     }
     std::printf("%-6s %12.2f %12.2f %12.2f %16.2f\n", shape == Shape::kWide ? "wide" : "deep",
                 best[0], best[1], best[2], lookUps);
@@ -157,7 +153,7 @@ TEST(ReductionBench, ReductionTimeBySizeAndShape) {
       // The literal scans grow with the square: minutes at 65,535.
       if (n <= 10000) {
         const double literal = TimeReduction(c, OracleReduceCircuit, 1);
-        std::printf("%-6s %10d %12.2f %14.2f %9.0fx\n", name, n, fast, literal, literal / fast);
+        std::printf("%-6s %10d %12.2f %14.2f %9.0fx\n", name, n, fast, literal, Ratio(literal, fast));
       } else {
         std::printf("%-6s %10d %12.2f %14s %10s\n", name, n, fast, "(skipped)", "");
       }

@@ -3,10 +3,10 @@
 // system grows with the cube of the branches. Figures only.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "host/kit/bench_timing.h"
 #include "engine/peer_entries.h"
 #include "tests/reference/engine_harness.h"
 
@@ -27,9 +27,9 @@ Netlist Ladder(int rungs) {
 
 template <class F>
 double MicrosPerCall(int n, F&& f) {
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = BenchClock::now();
   for (int k = 0; k < n; ++k) f();
-  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / n;
+  return MicrosSince(start) / n;
 }
 
 }  // namespace
@@ -53,6 +53,6 @@ TEST(ReferenceKernelBench, NewtonCallAgainstTheLockRoundTrip) {
     const double us = MicrosPerCall(calls, [&] { open = newton(&h.FilledBlock()); });
     EXPECT_FALSE(open);  // a linear ladder converges at every call
     std::printf("Newton, %3d branches: %9.1f us per call = %7.1f lock round trips\n", h.Branches(),
-                us, us / lockUs);
+                us, Ratio(us, lockUs));
   }
 }

@@ -2,11 +2,11 @@
 // the same rows and vectors allocated and every element written. The
 // executable is its own kernel, so that only set-up is timed.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "host/kit/bench_timing.h"
 #include "tests/engine/setup/setup_fixture.h"
 
 extern "C" __declspec(dllexport) bool CycMat(PTA, int32_t, int32_t, PTA, int32_t) { return false; }
@@ -17,17 +17,13 @@ extern "C" __declspec(dllexport) uint64_t MathLock() {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Since(Clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
+using Clock = BenchClock;
 
 double TimeSetUp(int B) {
   NumberedRun n(Ring(B), B - 1);
   const auto t0 = Clock::now();
   const PhaseEnd end = n.SetUp();
-  const double ms = Since(t0);
+  const double ms = MillisSince(t0);
   EXPECT_EQ(end, PhaseEnd::kGoOn) << Narrow(n.R().s1);
   EXPECT_EQ(n.R().TA.Rows(), B);
   EXPECT_EQ(n.R().TA.At(B - 1, 0), 1.0);
@@ -52,7 +48,7 @@ double TimeWriteOnce(int B, uint16_t schematic) {
       blocks.push_back(p);
     }
   }
-  const double ms = Since(t0);
+  const double ms = MillisSince(t0);
   double sum = 0;
   for (double* p : blocks) {
     sum += p[0];
@@ -75,7 +71,7 @@ TEST(SetupBench, SetUpAgainstWritingTheArraysOnce) {
     const double w = *std::min_element(once.begin(), once.end());
     std::printf("%5d branches (TA %.0f MB): set-up %8.2f ms, writing once %8.2f ms, ratio %.2f"
                 " (best of %d)\n",
-                B, static_cast<double>(B) * B * 8 / 1e6, s, w, s / w, rounds);
+                B, static_cast<double>(B) * B * 8 / 1e6, s, w, Ratio(s, w), rounds);
   }
   module::SetKernelLib(nullptr);
 }

@@ -6,12 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <iostream>
-#include <random>
 #include <vector>
 
 #include "engine/peer_entries.h"
+#include "host/kit/env_number.h"
+#include "host/kit/seeded_rng.h"
 #include "module/dyn_array.h"
 
 namespace {
@@ -58,31 +57,26 @@ int Rank(std::vector<std::vector<double>> m) {
   return rank;
 }
 
-Graph RandomConnected(std::mt19937& rng) {
+Graph RandomConnected(SeededRng& rng) {
   Graph g;
-  g.nodes = std::uniform_int_distribution<int>(2, 14)(rng);
-  const int extra = std::uniform_int_distribution<int>(0, 12)(rng);
+  g.nodes = rng.Int(2, 14);
+  const int extra = rng.Int(0, 12);
   std::vector<std::pair<int, int>> edges;
   for (int n = 1; n < g.nodes; ++n)
-    edges.emplace_back(n, std::uniform_int_distribution<int>(0, n - 1)(rng));
+    edges.emplace_back(n, rng.Int(0, n - 1));
   for (int e = 0; e < extra; ++e) {
-    const int a = std::uniform_int_distribution<int>(0, g.nodes - 1)(rng);
-    int b = std::uniform_int_distribution<int>(0, g.nodes - 2)(rng);
+    const int a = rng.Int(0, g.nodes - 1);
+    int b = rng.Int(0, g.nodes - 2);
     if (b >= a) ++b;
     edges.emplace_back(a, b);  // parallel branches allowed
   }
-  std::shuffle(edges.begin(), edges.end(), rng);
+  rng.Shuffle(edges);
   for (auto [a, b] : edges) {
-    if (rng() & 1) std::swap(a, b);
+    if (rng.Next() & 1) std::swap(a, b);
     g.from.push_back(a);
     g.to.push_back(b);
   }
   return g;
-}
-
-uint32_t Seed() {
-  if (const char* s = std::getenv("PRADELIN_SEED")) return static_cast<uint32_t>(std::strtoul(s, nullptr, 10));
-  return std::random_device{}();
 }
 
 }  // namespace
@@ -90,9 +84,8 @@ uint32_t Seed() {
 TEST(CycMat, LoopsObeyTheLoopLawAndAreIndependentOnRandomGraphs) {
   CycMatFn cycmat = LoadCycMat();
   ASSERT_NE(cycmat, nullptr);
-  const uint32_t seed = Seed();
-  std::cout << "seed " << seed << " (replay with PRADELIN_SEED=" << seed << ")\n";
-  std::mt19937 rng(seed);
+  const uint64_t seed = EnvSeed("PRADELIN_SEED", FreshSeed());
+  SeededRng rng(seed);
   for (int round = 0; round < 300; ++round) {
     const Graph g = RandomConnected(rng);
     const int b = static_cast<int>(g.from.size()), l = g.nodes - 1, loops = b - l;

@@ -5,10 +5,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <random>
 
 #include "host/kit/bench.h"
 #include "host/kit/pump.h"
+#include "host/kit/seeded_rng.h"
 #include "module/host_messages.h"
 #include "tests/stress/process_counters.h"
 #include "tests/stress/stress_support.h"
@@ -50,13 +50,13 @@ class Cycles : public ::testing::Test {
 };
 
 // One Power cycle: on, a random while, maybe Pause and back, off.
-::testing::AssertionResult Cycle(Bench& b, const ThermoWindow& w, std::mt19937& rng) {
+::testing::AssertionResult Cycle(Bench& b, const ThermoWindow& w, SeededRng& rng) {
   if (Wait on = b.PowerOn(w); !on) return ::testing::AssertionFailure() << on.report;
-  PumpFor(static_cast<int>(rng() % 4));
-  const uint32_t pause = rng() % 4;
+  PumpFor(rng.Below(4));
+  const int pause = rng.Below(4);
   if (pause != 0) {
     w.ClickPause();
-    PumpFor(static_cast<int>(rng() % 3));
+    PumpFor(rng.Below(3));
     if (pause == 1) w.ClickPause();  // otherwise Power off while paused
   }
   if (Wait off = b.PowerOff(w); !off) return ::testing::AssertionFailure() << off.report;
@@ -66,16 +66,16 @@ class Cycles : public ::testing::Test {
 }
 
 TEST_F(Cycles, PowerCyclesWithRandomPausesAndDelaysLeaveTheCountersAlone) {
-  const uint32_t seed = StressSeed("power cycles");
+  const uint64_t seed = StressSeed("power cycles");
   const int cycles = StressCount("PRADELIN_STRESS_CYCLES", 1000);
-  std::mt19937 rng(seed);
+  SeededRng rng(seed);
   ThermoWindow w;
   ASSERT_TRUE(bench.Open(thermo, &w));
   for (int k = 0; k < 20; ++k) ASSERT_TRUE(Cycle(bench, w, rng)) << "warm-up " << k;
   const ProcessCounters before = Settled(ThreadsOfThisProcess());
   const auto t0 = Clock::now();
   for (int k = 0; k < cycles; ++k) {
-    if (k % 50 == 0) bench.Script(LoadedKernel(), Delayed(rng() % 4));
+    if (k % 50 == 0) bench.Script(LoadedKernel(), Delayed(rng.Below(4)));
     ASSERT_TRUE(Cycle(bench, w, rng)) << "cycle " << k << " of seed " << seed;
     if (k % 100 == 99) {
       bench.host.Buffers().DropFreed();

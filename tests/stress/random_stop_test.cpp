@@ -10,10 +10,10 @@
 
 #include <cstdio>
 #include <functional>
-#include <random>
 
 #include "host/kit/bench.h"
 #include "host/kit/pump.h"
+#include "host/kit/seeded_rng.h"
 #include "module/host_messages.h"
 #include "tests/stress/process_counters.h"
 #include "tests/stress/stress_support.h"
@@ -62,9 +62,9 @@ class ActInDisplay {
 
 TEST(RandomStops, AtRandomMomentsNothingHangsAndEveryStopIsHeardOnce) {
   ASSERT_TRUE(LoadedProduct().Ok()) << LoadedProduct().Error();
-  const uint32_t seed = StressSeed("random stops");
+  const uint64_t seed = StressSeed("random stops");
   const int rounds = StressCount("PRADELIN_STRESS_STOPS", 90);
-  std::mt19937 rng(seed);
+  SeededRng rng(seed);
   Bench bench;
   const int thermo = bench.StandardSetup();
   bench.params[param::kDisplaySpan] = 0.03;
@@ -74,9 +74,9 @@ TEST(RandomStops, AtRandomMomentsNothingHangsAndEveryStopIsHeardOnce) {
   ASSERT_TRUE(bench.Open(thermo, &w));
   int counts[kWhereCount][kWhatCount] = {};
   for (int round = 0; round < rounds; ++round) {
-    const auto where = static_cast<Where>(rng() % kWhereCount);
-    const auto what = static_cast<What>(rng() % kWhatCount);
-    const int delay = static_cast<int>(rng() % 12);
+    const auto where = static_cast<Where>(rng.Below(kWhereCount));
+    const auto what = static_cast<What>(rng.Below(kWhatCount));
+    const int delay = rng.Below(12);
     ++counts[where][what];
     const std::string label = std::string("round ") + std::to_string(round) + " (" +
                               kWhatNames[what] + " in " + kWhereNames[where] + ", seed " +

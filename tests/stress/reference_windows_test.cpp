@@ -3,10 +3,7 @@
 // by time, each window received every display step, and nothing deadlocks.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
-#include <memory>
-#include <vector>
 
 #include "host/kit/bench.h"
 #include "host/kit/pump.h"
@@ -15,11 +12,11 @@
 #include "host/netlist/netlist_circuit.h"
 #include "host/netlist/netlist_run.h"
 #include "module/host_messages.h"
-#include "tests/stress/stress_support.h"
+#include "tests/stress/eight_windows.h"
 
 namespace {
 
-constexpr int kWindows = 8;
+constexpr int kWindows = EightWindows::kCount;
 constexpr int kSteps = 2048;  // a display step of 1/1024 s keeps the time exact up to 2 s
 
 // The heater, with a step of 1/1024 s and no point lines.
@@ -42,34 +39,19 @@ TEST(EightReferenceWindows, RunAtOnceOverTheReferenceKernelAndEndByTime) {
   const NetCircuit circuit = BuildSchematic(read.net, &bench.schematic);
   FillParams(read.net, &bench.params);
   bench.PElectro();
-  std::vector<ThermoWindow> w(kWindows);
-  std::vector<std::unique_ptr<DisplayCounter>> shown;
-  for (auto& one : w) {
-    ASSERT_TRUE(bench.Open(static_cast<uint16_t>(circuit.thermometer), &one));
-    one.TypeEndTime(EndTimeText(read.net.endTime));
-    shown.push_back(std::make_unique<DisplayCounter>(one.hwnd()));
-  }
-  bench.host.Clear();
-  const auto t0 = std::chrono::steady_clock::now();
-  for (auto& one : w) one.ClickPower();
-  const Wait ended = bench.host.WaitForMessage(WM_HOST_RUNSTATE, 0, 240000, kWindows);
-  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  EightWindows w;
+  ASSERT_TRUE(w.Open(bench, static_cast<uint16_t>(circuit.thermometer), EndTimeText(read.net.endTime)));
+  w.PowerOn(bench);
+  const Wait ended = w.WaitEnded(bench, 240000);
   ASSERT_TRUE(ended) << ended.report;
   PumpFor(50);
   std::printf("[eight reference windows] %d runs of %d display steps in %.1f s\n", kWindows, kSteps,
-              took);
-  EXPECT_EQ(bench.host.Count(WM_HOST_RUNSTATE, 1), kWindows);
-  EXPECT_EQ(bench.host.Count(WM_HOST_RUNSTATE, 0), kWindows);
-  std::wstring first;
-  for (int i = 0; i < kWindows; ++i) {
-    EXPECT_EQ(shown[i]->Count(), kSteps) << "window " << i;
-    const ThermoState s = ReadState(w[i]);
-    EXPECT_EQ(s.status0.rfind(L"End ", 0), 0u) << "window " << i;
-    EXPECT_FALSE(s.powerOn) << "window " << i;
-    // The same circuit gives every run the same reading.
-    if (i == 0) first = s.celsius;
-    EXPECT_EQ(Narrow(s.celsius), Narrow(first)) << "window " << i;
-  }
+              w.Seconds());
+  w.ExpectEndedByTime(bench, kSteps);
+  // The same circuit gives every run the same reading.
+  const std::wstring first = ReadState(w[0]).celsius;
+  for (int i = 1; i < kWindows; ++i)
+    EXPECT_EQ(Narrow(ReadState(w[i]).celsius), Narrow(first)) << "window " << i;
   std::printf("  every window reads %s\n", Narrow(first).c_str());
 }
 

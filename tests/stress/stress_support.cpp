@@ -5,29 +5,21 @@
 #include <commctrl.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <climits>
 
+#include "host/kit/env_number.h"
 #include "host/kit/pump.h"
 #include "module/host_messages.h"
 #include "tests/stress/process_counters.h"
 
-uint32_t StressSeed(const char* run) {
-  uint32_t seed = 0;
-  const char* given = std::getenv("PRADELIN_STRESS_SEED");
-  if (given && *given) {
-    seed = static_cast<uint32_t>(std::strtoul(given, nullptr, 10));
-  } else {
-    seed = std::random_device{}();
-  }
-  std::printf("[%s] seed %u (replay with PRADELIN_STRESS_SEED=%u)\n", run, seed, seed);
-  std::fflush(stdout);
-  return seed;
+uint64_t StressSeed(const char* run) {
+  std::printf("[%s] ", run);
+  return EnvSeed("PRADELIN_STRESS_SEED", FreshSeed());
 }
 
 int StressCount(const char* name, int fallback) {
-  const char* given = std::getenv(name);
-  const int n = given ? std::atoi(given) : 0;
-  return n > 0 ? n : fallback;
+  const double n = EnvNumber(name, 0);
+  return n >= 1 && n <= INT_MAX ? static_cast<int>(n) : fallback;
 }
 
 DisplayCounter::DisplayCounter(HWND w) : hwnd_(w) {

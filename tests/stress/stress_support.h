@@ -6,10 +6,9 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <random>
 
 // PRADELIN_STRESS_SEED replays a run; otherwise a fresh seed. Printed either way.
-uint32_t StressSeed(const char* run);
+uint64_t StressSeed(const char* run);
 // `name` from the environment when set and positive, else `fallback`.
 int StressCount(const char* name, int fallback);
 

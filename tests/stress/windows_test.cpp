@@ -3,21 +3,18 @@
 // display step.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <map>
-#include <memory>
-#include <vector>
 
 #include "host/kit/bench.h"
 #include "host/kit/pump.h"
 #include "module/host_messages.h"
+#include "tests/stress/eight_windows.h"
 #include "tests/stress/process_counters.h"
-#include "tests/stress/stress_support.h"
 
 namespace {
 
-constexpr int kWindows = 8;
+constexpr int kWindows = EightWindows::kCount;
 // A display step of 1/1024 s keeps the shown time exact: 2 s end after 2048 steps.
 constexpr double kDisplaySpan = 30.0 / 1024;
 constexpr int kSteps = 2048;
@@ -34,21 +31,13 @@ TEST(EightWindows, RunAtOnceSharingTheKernelLockAndEndByTime) {
   k.Temperature(thermo, 20.0, 0.01);
   ASSERT_TRUE(bench.Script(LoadedKernel(), k));
   bench.PElectro();
-  std::vector<ThermoWindow> w(kWindows);
-  std::vector<std::unique_ptr<DisplayCounter>> shown;
-  for (auto& one : w) {
-    ASSERT_TRUE(bench.Open(thermo, &one));
-    one.TypeEndTime(L"00:00:02:000000");
-    shown.push_back(std::make_unique<DisplayCounter>(one.hwnd()));
-  }
-  bench.host.Clear();
-  const auto t0 = std::chrono::steady_clock::now();
+  EightWindows w;
+  ASSERT_TRUE(w.Open(bench, static_cast<uint16_t>(thermo), L"00:00:02:000000"));
   const uint32_t threadsIdle = ThreadsOfThisProcess();
-  for (auto& one : w) one.ClickPower();
+  w.PowerOn(bench);
   PumpFor(100);
   const uint32_t threadsRunning = ThreadsOfThisProcess();
-  const Wait ended = bench.host.WaitForMessage(WM_HOST_RUNSTATE, 0, 180000, kWindows);
-  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const Wait ended = w.WaitEnded(bench, 180000);
   ASSERT_TRUE(ended) << ended.report;
   PumpFor(50);
   const auto calls = LoadedKernel().Calls(kKitCalCirLin);
@@ -61,16 +50,9 @@ TEST(EightWindows, RunAtOnceSharingTheKernelLockAndEndByTime) {
   std::printf(
       "[eight windows] %d runs of %d display steps in %.1f s; %zu kernel calls on %zu "
       "threads, %d without the lock; process threads %u idle, %u running\n",
-      kWindows, kSteps, took, calls.size(), perThread.size(), unlocked, threadsIdle,
+      kWindows, kSteps, w.Seconds(), calls.size(), perThread.size(), unlocked, threadsIdle,
       threadsRunning);
-  EXPECT_EQ(bench.host.Count(WM_HOST_RUNSTATE, 1), kWindows);
-  EXPECT_EQ(bench.host.Count(WM_HOST_RUNSTATE, 0), kWindows);
-  for (int i = 0; i < kWindows; ++i) {
-    EXPECT_EQ(shown[i]->Count(), kSteps) << "window " << i;
-    const ThermoState s = ReadState(w[i]);
-    EXPECT_EQ(s.status0.rfind(L"End ", 0), 0u) << "window " << i;
-    EXPECT_FALSE(s.powerOn) << "window " << i;
-  }
+  w.ExpectEndedByTime(bench, kSteps);
   EXPECT_EQ(perThread.size(), static_cast<size_t>(kWindows));
   for (const auto& [thread, n] : perThread) EXPECT_EQ(n, kSteps) << "thread " << thread;
   EXPECT_EQ(unlocked, 0);

@@ -7,11 +7,12 @@
 
 #include <chrono>
 #include <cstring>
-#include <cwchar>
 #include <functional>
 #include <memory>
 
 #include "host/kit/kinds.h"
+#include "host/kit/module_table.h"
+#include "host/kit/schematic.h"
 #include "run/cal_mesure.h"
 #include "run/run_control.h"
 #include "window/thermo_open.h"
@@ -52,21 +53,15 @@ class WindowFixture : public ::testing::Test {
     module::SetLangNum(9);
     // THERMO4 in a loop with a ground and a source, served by the kit's
     // stand-ins, so that a run started by Power goes on until Power off.
-    schematic.SetLength(3);
-    Part(0, kind::kThermometer, L"THERMO", 4, 2);
-    Part(1, kind::kGround, L"GND", 1, 1).RNumCompo = 0;
-    Part(2, kind::kSource, L"V", 1, 2);
-    Wire(2, 0, 1, 0);
-    Wire(2, 1, 0, 0);
-    Wire(0, 1, 1, 0);
+    schematic.Add(kind::kThermometer, L"THERMO", 4, 2);
+    schematic.Add(kind::kGround, L"GND", 1, 1, 0);
+    schematic.Add(kind::kSource, L"V", 1, 2);
+    schematic.Wire(2, 0, 1, 0);
+    schematic.Wire(2, 1, 0, 0);
+    schematic.Wire(0, 1, 1, 0);
     const HMODULE components = LoadLibraryW(L"fake_component.dll");
     ASSERT_NE(components, nullptr);
-    table.SetLength(3);
-    const uint32_t kinds[] = {kind::kThermometer, kind::kGround, kind::kSource};
-    for (int k = 0; k < 3; ++k) {
-      table[k].Handle = reinterpret_cast<uint64_t>(components);
-      table[k].Composant = kinds[k];
-    }
+    for (uint32_t k : {kind::kThermometer, kind::kGround, kind::kSource}) table.Add(L"", components, k);
     module::SetKernelLib(LoadLibraryW(L"fake_kernel.dll"));
     params.SetLength(20);
     params[1] = 3.0;
@@ -90,30 +85,9 @@ class WindowFixture : public ::testing::Test {
     PumpFor(20);
   }
 
-  AComposant& Part(int i, uint32_t kind, const wchar_t* type, uint16_t rank, uint16_t pins) {
-    AComposant& c = schematic[i];
-    c.RComposant = kind;
-    c.RNumCompo = 1;
-    std::wcsncpy(c.RTypCompo, type, kTypeNameUnits);
-    c.RangCompo = rank;
-    c.RNbBorn = pins;
-    return c;
-  }
-  void Wire(int a, int pinA, int b, int pinB) {
-    auto link = [this](int from, int pin, int to, int toPin) {
-      TBorne& l = schematic[from].RBorne[pin];
-      if (l.LComposant) return;  // a pin keeps the link it has
-      l.LComposant = schematic[to].RComposant;
-      l.LRangCompo = schematic[to].RangCompo;
-      l.LBorne = static_cast<uint8_t>(toPin);
-    };
-    link(a, pinA, b, pinB);
-    link(b, pinB, a, pinA);
-  }
-
   SharedVarDll Open() {
     auto rec = std::make_shared<TVarDll>();
-    rec->INbrComposant = static_cast<uint16_t>(schematic.Length() - 1);
+    rec->INbrComposant = schematic.LastIndex();
     rec->PA = schematic.Var();
     rec->PD = table.Var();
     rec->Parms = params.Var();
@@ -141,8 +115,8 @@ class WindowFixture : public ::testing::Test {
   }
 
   Recorder host;
-  DynArray<AComposant> schematic;
-  DynArray<TabLibDll> table;
+  Schematic schematic;
+  ModuleTable table;
   DynArray<double> params;
   SharedVarDll record;
   TThermo* window = nullptr;

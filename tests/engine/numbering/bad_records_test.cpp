@@ -7,23 +7,11 @@
 #include <functional>
 #include <string>
 
+#include "tests/engine/numbering/circuit_shapes.h"
 #include "tests/engine/numbering/literal_numbering.h"
 #include "tests/engine/numbering/numbering_run.h"
 
 namespace {
-
-// G, A, B in one loop, as in the worked example; A is the thermometer.
-ReducedCircuit Loop() {
-  ReducedCircuit c;
-  const int g = c.Ground(0);
-  const int a = c.Add(kTestKind, 1, 2, 1);
-  const int b = c.Add(kTestKind, 2, 2, 2);
-  c.Link(a, 0, g, 0);
-  c.Wire(a, 1, b, 0);
-  c.Link(b, 1, g, 0);
-  c.thermometer = 1;
-  return c;
-}
 
 struct BadRecord {
   const char* name;
@@ -52,7 +40,7 @@ const BadRecord kBad[] = {
 class BadRecords : public ::testing::TestWithParam<BadRecord> {};
 
 TEST_P(BadRecords, EndTheRunWithARangeError) {
-  ReducedCircuit c = Loop();
+  ReducedCircuit c = SeriesChain(2);
   GetParam().spoil(c);
   const auto& spoilRun = GetParam().spoilRun;
   const NumberingResult fast = RunNumbering(c, FastNumbering, -1, spoilRun);
@@ -66,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(, BadRecords, ::testing::ValuesIn(kBad),
 // A link to pin 61 of a kind and rank that no component has is never
 // followed, so it is no error.
 TEST(BadRecordsNotFollowed, ALinkToPin61OfNoComponentIsAPinOfItsOwn) {
-  ReducedCircuit c = Loop();
+  ReducedCircuit c = SeriesChain(2);
   c.LinkTo(2, 1, kTestKind, 999, 61);
   const NumberingResult r = RunNumbering(c, FastNumbering);
   ASSERT_EQ(r.outcome, Outcome::kGoOn) << OutcomeName(r.outcome);

@@ -8,26 +8,13 @@
 #include <vector>
 
 #include "module/texts.h"
+#include "tests/engine/numbering/circuit_shapes.h"
 #include "tests/engine/numbering/literal_numbering.h"
 #include "tests/engine/numbering/numbering_run.h"
 
 namespace {
 
 constexpr uint32_t kOther = kTestKind + 1;
-
-// G, A and B: A from G to B, B back to G; the thermometer is A.
-ReducedCircuit WorkedExample() {
-  ReducedCircuit c;
-  const int g = c.Ground(0);
-  const int a = c.Add(kTestKind, 1, 2, 1);
-  const int b = c.Add(kTestKind, 2, 2, 2);
-  c.Link(a, 0, g, 0);
-  c.Link(a, 1, b, 0);
-  c.Link(b, 0, a, 1);
-  c.Link(b, 1, g, 0);
-  c.thermometer = 1;
-  return c;
-}
 
 // Adds a two-pin component whose pins name each other: a node of its own
 // that no branch touches.
@@ -50,7 +37,7 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"WorkedExample", WorkedExample, Outcome::kGoOn, 0, 1, 2,
+    {"WorkedExample", [] { return SeriesChain(2); }, Outcome::kGoOn, 0, 1, 2,
      {{0, 0}, {0, 1}, {1, 0}}, {-1, 0, 1}, {}},
     {"TwoUnlinkedGroundsBothGiveNodeZero",
      [] {
@@ -99,7 +86,7 @@ const Case kCases[] = {
      {-1, 0, -1, 1, 2, -1}, {1, 1, 1, 1, 1, 0}},
     {"TwoPinsOnOneNodeTouchedByABranchKeepTheirNode",
      [] {
-       ReducedCircuit c = WorkedExample();
+       ReducedCircuit c = SeriesChain(2);
        const int d = c.Add(kOther, 1, 2, 1);
        c.Link(d, 0, 1, 1);  // both pins on A's pin 1
        c.Link(d, 1, 1, 1);
@@ -108,7 +95,7 @@ const Case kCases[] = {
      Outcome::kGoOn, 0, 1, 2, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}, {-1, 0, 1, -1}, {}},
     {"ControllingComponentJoinsTheCircuitAndIsChecked",
      [] {
-       ReducedCircuit c = WorkedExample();
+       ReducedCircuit c = SeriesChain(2);
        const int x = c.Add(kOther, 1, 2, 3);  // no pin linked
        c.parts[1].LienCompo = x - 1;
        return c;
@@ -116,7 +103,7 @@ const Case kCases[] = {
      Outcome::kWithMessage, 5, 3, 0, {}, {}, {}},
     {"ControllingComponentIsNumberedLikeAnyOther",
      [] {
-       ReducedCircuit c = WorkedExample();
+       ReducedCircuit c = SeriesChain(2);
        const int x = AddShorted(c, 1, 3);
        c.parts[1].LienCompo = x - 1;
        return c;
@@ -125,7 +112,7 @@ const Case kCases[] = {
     {"ADependentLinkIsNotFollowedBackwards",
      [] {
        // X depends on A: A does not bring X in, and X is never checked.
-       ReducedCircuit c = WorkedExample();
+       ReducedCircuit c = SeriesChain(2);
        const int x = c.Add(kOther, 1, 2, 3);
        c.parts[x].LienCompo = 1 - x;
        return c;
@@ -134,7 +121,7 @@ const Case kCases[] = {
      {1, 1, 1, 0}},
     {"ComponentsOutsideTheCircuitAreNeverChecked",
      [] {
-       ReducedCircuit c = WorkedExample();
+       ReducedCircuit c = SeriesChain(2);
        const int x = c.Add(kOther, 1, 2, 3);
        c.parts[x].LienCompo = kUnresolvedLink;
        c.Add(kOther, 2, 1, 4);
@@ -144,28 +131,28 @@ const Case kCases[] = {
      {-1, 0, 1, -1, -1}, {1, 1, 1, 0, 0}},
     {"APinNamingNoComponentHasANodeOfItsOwn",
      [] {
-       ReducedCircuit c = WorkedExample();
+       ReducedCircuit c = SeriesChain(2);
        c.LinkTo(2, 1, kOther, 77, 0);  // B's pin 1 dangles
        return c;
      },
      Outcome::kGoOn, 0, 2, 2, {{0, 0}, {0, 1}, {1, 2}}, {-1, 0, 1}, {}},
     {"ALinkToAPinBeyondTheTwoNumbersNothing",
      [] {
-       ReducedCircuit c = WorkedExample();
+       ReducedCircuit c = SeriesChain(2);
        c.parts[2].RBorne[1].LBorne = 60;  // B's pin 1 to "pin 60" of G
        return c;
      },
      Outcome::kGoOn, 0, 2, 2, {{0, 0}, {0, 1}, {1, 2}}, {-1, 0, 1}, {}},
     {"UnknownDependentComponentInTheCircuit",
      [] {
-       ReducedCircuit c = WorkedExample();
+       ReducedCircuit c = SeriesChain(2);
        c.parts[2].LienCompo = kUnresolvedLink;
        return c;
      },
      Outcome::kWithMessage, 2, kLBefore, 0, {}, {}, {}},
     {"NoGroundInTheCircuit",
      [] {
-       ReducedCircuit c = WorkedExample();
+       ReducedCircuit c = SeriesChain(2);
        c.parts[0].RNumCompo = 1;  // a ground kind, but no ground point
        return c;
      },
@@ -182,7 +169,7 @@ const Case kCases[] = {
      Outcome::kWithMessage, 4, kLBefore, 0, {}, {}, {}},
     {"UnlinkedPinInTheCircuit",
      [] {
-       ReducedCircuit c = WorkedExample();
+       ReducedCircuit c = SeriesChain(2);
        c.parts[2].RBorne[1] = TBorne{};
        return c;
      },

@@ -3,40 +3,27 @@
 // NUMBERING_CASE=<case seed> replays one failing case alone.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <string>
 
+#include "host/kit/env_number.h"
 #include "tests/engine/numbering/literal_numbering.h"
 #include "tests/engine/numbering/numbering_run.h"
 #include "tests/engine/numbering/random_circuit.h"
 
 namespace {
 
-uint64_t FromEnvironment(const char* name, uint64_t otherwise) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::strtoull(v, nullptr, 0) : otherwise;
-}
-
-uint64_t CaseSeed(uint64_t runSeed, uint64_t n) {
-  CaseRng mix(runSeed ^ (n * 0xD1B54A32D192ED03ull));
-  return mix.Next();
-}
-
 TEST(NumberingDifferential, TheWalksLeaveWhatTheLiteralScansLeave) {
-  const uint64_t one = FromEnvironment("NUMBERING_CASE", 0);
-  const uint64_t seed = FromEnvironment(
-      "NUMBERING_SEED",
-      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-  const int cases = one ? 1 : static_cast<int>(FromEnvironment("NUMBERING_CASES", 5000));
-  std::printf("NUMBERING_SEED=%llu (%d cases)\n", static_cast<unsigned long long>(seed), cases);
+  const uint64_t one = EnvGiven("NUMBERING_CASE") ? EnvSeed("NUMBERING_CASE", 0) : 0;
+  const uint64_t seed = EnvSeed("NUMBERING_SEED", FreshSeed());
+  const int cases = one ? 1 : static_cast<int>(EnvNumber("NUMBERING_CASES", 5000));
+  std::printf("%d cases\n", cases);
   std::fflush(stdout);
 
   std::map<std::string, int> seen;
   for (int n = 0; n < cases; ++n) {
-    const uint64_t caseSeed = one ? one : CaseSeed(seed, static_cast<uint64_t>(n));
+    const uint64_t caseSeed = one ? one : SeededRng::CaseSeed(seed, static_cast<uint64_t>(n));
     const RandomCase c = MakeRandomCase(caseSeed);
     const NumberingResult fast = RunNumbering(c.circuit, FastNumbering, c.prLength);
     const NumberingResult literal = RunNumbering(c.circuit, LiteralNumberNodes, c.prLength);

@@ -12,34 +12,30 @@ struct Pin {
   int p;
 };
 
-void Shuffle(std::vector<Pin>& v, CaseRng& rng) {
-  for (size_t i = v.size(); i > 1; --i) std::swap(v[i - 1], v[rng.Below(static_cast<int>(i))]);
-}
-
 bool Free(const ReducedCircuit& c, Pin x) { return c.parts[x.k].RBorne[x.p].LComposant == 0; }
 
 }  // namespace
 
 RandomCase MakeRandomCase(uint64_t seed) {
-  CaseRng rng(seed);
+  SeededRng rng(seed);
   RandomCase out;
   ReducedCircuit& c = out.circuit;
   // Most cases are circuits a module could have made; the others carry
   // records no module should leave (range errors) and many failed checks.
-  const bool clean = rng.Chance(60);
-  const int schematic = 1 + rng.Below(rng.Chance(80) ? 30 : 120);
+  const bool clean = rng.Percent(60);
+  const int schematic = 1 + rng.Below(rng.Percent(80) ? 30 : 120);
   const int ranks = 1 + rng.Below(schematic + 1);  // few ranks: many identities collide
   for (int s = 0; s < schematic; ++s) {
-    const int count = rng.Chance(70) ? 1 : rng.Chance(65) ? 2 : 3;
+    const int count = rng.Percent(70) ? 1 : rng.Percent(65) ? 2 : 3;
     for (int r = 0; r < count; ++r) {
       uint32_t kind = kKinds[rng.Below(4)];
-      if (rng.Chance(1)) kind = 0;
+      if (rng.Percent(1)) kind = 0;
       uint16_t number = static_cast<uint16_t>(rng.Below(3));
-      if (kind == kGroundKind) number = rng.Chance(85) ? 0 : 1;
-      uint16_t pins = rng.Chance(65) ? 2 : rng.Chance(95) ? 1 : 0;
-      if (!clean && rng.Chance(0.3)) pins = static_cast<uint16_t>(3 + rng.Below(60));
+      if (kind == kGroundKind) number = rng.Percent(85) ? 0 : 1;
+      uint16_t pins = rng.Percent(65) ? 2 : rng.Percent(95) ? 1 : 0;
+      if (!clean && rng.Percent(0.3)) pins = static_cast<uint16_t>(3 + rng.Below(60));
       int32_t affi = s;
-      if (rng.Chance(0.5)) affi = rng.Below(schematic);
+      if (rng.Percent(0.5)) affi = rng.Below(schematic);
       c.Add(kind, static_cast<uint16_t>(1 + rng.Below(ranks)), pins, affi, number);
     }
   }
@@ -55,9 +51,9 @@ RandomCase MakeRandomCase(uint64_t seed) {
   std::vector<std::vector<Pin>> node(nodes);
   for (int k = 0; k < n; ++k) {
     const int count = c.parts[k].RNbBorn;
-    if (count == 2 && rng.Chance(6)) {
+    if (count == 2 && rng.Percent(6)) {
       node.push_back({{k, 0}, {k, 1}});  // a node of its own: no branch touches it
-    } else if (count == 2 && rng.Chance(8)) {
+    } else if (count == 2 && rng.Percent(8)) {
       auto& members = node[rng.Below(nodes)];
       members.push_back({k, 0});
       members.push_back({k, 1});
@@ -66,11 +62,11 @@ RandomCase MakeRandomCase(uint64_t seed) {
     }
   }
   for (auto& members : node) {
-    Shuffle(members, rng);
+    rng.Shuffle(members);
     for (size_t m = 1; m < members.size(); ++m) {
       const Pin a = members[m];
       const Pin b = members[rng.Below(static_cast<int>(m))];
-      const bool aFirst = rng.Chance(50);
+      const bool aFirst = rng.Percent(50);
       const Pin from = aFirst ? a : b;
       const Pin to = aFirst ? b : a;
       if (Free(c, from)) {
@@ -78,7 +74,7 @@ RandomCase MakeRandomCase(uint64_t seed) {
       } else if (Free(c, to)) {
         c.Link(to.k, to.p, from.k, from.p);
       }
-      if (rng.Chance(30) && Free(c, to)) c.Link(to.k, to.p, from.k, from.p);
+      if (rng.Percent(30) && Free(c, to)) c.Link(to.k, to.p, from.k, from.p);
     }
   }
 
@@ -86,7 +82,7 @@ RandomCase MakeRandomCase(uint64_t seed) {
   // or a component that does not exist.
   for (auto& members : node) {
     for (const Pin& x : members) {
-      if (!Free(c, x) || !(clean ? rng.Chance(95) : rng.Chance(50))) continue;
+      if (!Free(c, x) || !(clean ? rng.Percent(95) : rng.Percent(50))) continue;
       const Pin y = members[rng.Below(static_cast<int>(members.size()))];
       if (y.k != x.k || y.p != x.p) {
         c.Link(x.k, x.p, y.k, y.p);
@@ -122,7 +118,7 @@ RandomCase MakeRandomCase(uint64_t seed) {
   // ground point with no pins still gets node 0 on its entry 0.
   for (int k = 0; k < n; ++k) {
     for (int p = c.parts[k].RNbBorn; p < 2; ++p) {
-      if (rng.Chance(8)) c.Link(k, p, rng.Below(n), rng.Below(2));
+      if (rng.Percent(8)) c.Link(k, p, rng.Below(n), rng.Below(2));
     }
   }
 
@@ -139,14 +135,14 @@ RandomCase MakeRandomCase(uint64_t seed) {
       const int t = first[rng.Below(schematic)];
       if (t >= 0 && t != k) c.parts[k].LienCompo = t - k;
     } else if (roll < 135 && !clean) {
-      c.parts[k].LienCompo = rng.Chance(50) ? n + rng.Below(5) - k : -k - 1 - rng.Below(5);
+      c.parts[k].LienCompo = rng.Percent(50) ? n + rng.Below(5) - k : -k - 1 - rng.Below(5);
     }
   }
 
   c.thermometer = rng.Below(schematic);
-  if (!clean && rng.Chance(1)) c.thermometer = schematic + rng.Below(3);
+  if (!clean && rng.Percent(1)) c.thermometer = schematic + rng.Below(3);
   out.prLength = n;
-  if (!clean && rng.Chance(1)) out.prLength = n - 1;  // PR shorter than JNbrComposant says
-  if (rng.Chance(1)) out.prLength = n + 1;  // an element beyond it, never looked at
+  if (!clean && rng.Percent(1)) out.prLength = n - 1;  // PR shorter than JNbrComposant says
+  if (rng.Percent(1)) out.prLength = n + 1;  // an element beyond it, never looked at
   return out;
 }

@@ -3,8 +3,6 @@
 // one circuit of it, REDUCTION_CIRCUITS sets how many.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <iostream>
 #include <functional>
 #include <map>
@@ -12,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "host/kit/env_number.h"
 #include "host/kit/text.h"
 #include "module/module_state.h"
 #include "tests/engine/reduction/random_circuit.h"
@@ -19,11 +18,6 @@
 #include "tests/support/recording_port.h"
 
 namespace {
-
-uint64_t EnvNumber(const char* name, uint64_t fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::strtoull(v, nullptr, 10) : fallback;
-}
 
 struct Observed {
   std::string outcome;
@@ -123,19 +117,17 @@ TEST(ReductionDifferential, SameResultsAsTheLiteralScansOnRandomCircuits) {
   module::SetAppWindow(reinterpret_cast<HWND>(0x5150));
   module::SetLangNum(9);
 
-  const uint64_t seed = EnvNumber(
-      "REDUCTION_SEED",
-      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) % 1000000007);
-  const uint64_t count = EnvNumber("REDUCTION_CIRCUITS", 8000);
-  const uint64_t only = EnvNumber("REDUCTION_CIRCUIT", UINT64_MAX);
-  std::cout << "REDUCTION_SEED=" << seed << " (" << count << " circuits)" << std::endl;
+  const uint64_t seed = EnvSeed("REDUCTION_SEED", FreshSeed());
+  const uint64_t count = static_cast<uint64_t>(EnvNumber("REDUCTION_CIRCUITS", 8000));
+  const uint64_t only =
+      EnvGiven("REDUCTION_CIRCUIT") ? static_cast<uint64_t>(EnvNumber("REDUCTION_CIRCUIT", 0)) : UINT64_MAX;
+  std::cout << count << " circuits" << std::endl;
 
   std::map<std::string, int> outcomes;
   int failures = 0;
   for (uint64_t i = 0; i < count && failures < 5; ++i) {
     if (only != UINT64_MAX && i != only) continue;
-    std::seed_seq per{seed, i};
-    std::mt19937_64 rng(per);
+    SeededRng rng(SeededRng::CaseSeed(seed, i));
     RandomCircuit c;
     MakeRandomCircuit(rng, modules, &c);
     const Observed fast = RunPhase(c, ReduceCircuit);

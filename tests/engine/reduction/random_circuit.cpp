@@ -9,18 +9,20 @@
 
 namespace {
 
+// The picks a random circuit is made of, over the kit's generator.
 class Dice {
  public:
-  explicit Dice(std::mt19937_64& rng) : rng_(rng) {}
-  int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
-  bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
+  explicit Dice(SeededRng& rng) : rng_(rng) {}
+  int Int(int lo, int hi) { return rng_.Int(lo, hi); }
+  bool Chance(double p) { return rng_.Chance(p); }
   template <class T>
   const T& Pick(const std::vector<T>& v) { return v[static_cast<size_t>(Int(0, static_cast<int>(v.size()) - 1))]; }
   uint8_t Byte() { return static_cast<uint8_t>(Int(0, 255)); }
-  std::mt19937_64& rng() { return rng_; }
+  template <class T>
+  void Shuffle(std::vector<T>& v) { rng_.Shuffle(v); }
 
  private:
-  std::mt19937_64& rng_;
+  SeededRng& rng_;
 };
 
 const std::vector<uint32_t> kKinds = {kind::kGround, kind::kSource, kind::kResistor,
@@ -80,7 +82,7 @@ StandInComponent RandomPlan(Dice& d, const AComposant& c, int s, int n) {
   const bool sound = d.Chance(0.97);
   std::vector<int16_t> pins;
   for (int k = 0; k < std::min<int>(c.RNbBorn, 8); ++k) pins.push_back(static_cast<int16_t>(k));
-  std::shuffle(pins.begin(), pins.end(), d.rng());
+  d.Shuffle(pins);
   size_t next = 0;
   // Now and then a component of many elements whose pins come last, so that
   // the searches for its pins are long.
@@ -140,13 +142,13 @@ void AddModuleEntries(Dice& d, const ModuleHandles& m, RandomCircuit* c) {
     }
   }
   if (d.Chance(0.3)) entries.push_back({m.noRInCompo, 4242});  // serves no part
-  std::shuffle(entries.begin(), entries.end(), d.rng());
+  d.Shuffle(entries);
   for (auto [h, k] : entries) c->table.Add(L"fake_component.dll", h, k);
 }
 
 }  // namespace
 
-void MakeRandomCircuit(std::mt19937_64& rng, const ModuleHandles& modules, RandomCircuit* c) {
+void MakeRandomCircuit(SeededRng& rng, const ModuleHandles& modules, RandomCircuit* c) {
   Dice d(rng);
   const int n = d.Chance(0.9) ? d.Int(1, 24) : d.Int(25, 60);
   for (int s = 0; s < n; ++s) {

@@ -8,12 +8,12 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <random>
 #include <vector>
 
 #include "host/kit/module_table.h"
 #include "host/kit/param_block.h"
 #include "host/kit/schematic.h"
+#include "host/kit/seeded_rng.h"
 #include "tests/engine/reduction/stand_in_module.h"
 
 struct RandomCircuit {
@@ -33,4 +33,4 @@ struct ModuleHandles {
   HMODULE noInitParCompo;
 };
 
-void MakeRandomCircuit(std::mt19937_64& rng, const ModuleHandles& modules, RandomCircuit* c);
+void MakeRandomCircuit(SeededRng& rng, const ModuleHandles& modules, RandomCircuit* c);

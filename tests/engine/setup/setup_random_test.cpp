@@ -1,18 +1,12 @@
 // Random numbered circuits against a literal reading of the rules: the
 // incidence matrix, the module of each branch and what CycMat receives.
 // SETUP_SEED=<n> replays a run.
-#include <cstdio>
-#include <cstdlib>
-#include <random>
 
+#include "host/kit/env_number.h"
+#include "host/kit/seeded_rng.h"
 #include "tests/engine/setup/setup_fixture.h"
 
 namespace {
-
-uint32_t Seed() {
-  if (const char* s = std::getenv("SETUP_SEED")) return static_cast<uint32_t>(std::strtoul(s, nullptr, 10));
-  return std::random_device{}();
-}
 
 struct Entry {
   HMODULE handle;
@@ -20,11 +14,10 @@ struct Entry {
 };
 
 TEST_F(SetupTest, RandomCircuitsMatchALiteralBuild) {
-  const uint32_t seed = Seed();
-  std::printf("SETUP_SEED=%u\n", seed);
+  const uint64_t seed = EnvSeed("SETUP_SEED", FreshSeed());
   SCOPED_TRACE("SETUP_SEED=" + std::to_string(seed));
-  std::mt19937 rng(seed);
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  SeededRng rng(seed);
+  auto pick = [&](int lo, int hi) { return rng.Int(lo, hi); };
 
   const HMODULE own = GetModuleHandleW(nullptr);
   ComponentModule& other = LoadedComponentModule(L"fake_component.dll");
