@@ -24,18 +24,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/demo/screenshot.h"
 #include "host/kit/text.h"
+#include "host/netlist/netlist_output.h"
 #include "host/netlist/netlist_run.h"
 
 namespace {
-
-enum Exit { kGood = 0, kUsage = 1, kBadNetlist = 2, kSetUp = 3, kTimeOut = 4, kHostError = 5, kOtherEnd = 6 };
 
 struct Options {
   std::wstring netlist;
@@ -88,77 +85,9 @@ std::string Fixed(double v, int decimals) {
   return b;
 }
 
-// One row per display time, one column per thermometer; a run that ended
-// early leaves its later cells empty.
-struct Table {
-  std::vector<std::string> names;
-  std::vector<std::vector<NetReading>> columns;
-  std::map<double, std::vector<std::optional<double>>> rows;
-  size_t Rows() const { return rows.size(); }
-};
-
-Table MakeTable(const NetlistRun& run) {
-  Table t;
-  for (size_t k = 0; k < run.Count(); ++k) {
-    t.names.push_back(run.Thermometer(k).name);
-    t.columns.push_back(run.Readings(k));
-  }
-  for (size_t k = 0; k < t.columns.size(); ++k)
-    for (const NetReading& r : t.columns[k]) {
-      std::vector<std::optional<double>>& row = t.rows[r.time];
-      row.resize(t.columns.size());
-      row[k] = r.celsius;
-    }
-  return t;
-}
-
-bool WriteCsv(const std::string& path, const Table& t) {
+bool WriteFile(const std::string& path, const std::string& text) {
   std::ofstream f(path, std::ios::binary);
-  f << "time_s";
-  if (t.names.size() == 1) f << ",temperature_C";
-  else
-    for (const std::string& n : t.names) f << "," << n << "_C";
-  f << "\n";
-  for (const auto& [time, row] : t.rows) {
-    f << Fixed(time, 6);
-    for (const std::optional<double>& v : row) f << "," << (v ? Fixed(*v, 6) : "");
-    f << "\n";
-  }
-  return static_cast<bool>(f);
-}
-
-// A gnuplot string in single quotes, where only a quote needs doubling.
-std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("''") : std::string(1, c);
-  return q + "'";
-}
-
-// Each curve starts at t = 0 with the ambient, the state before the first
-// step; titles and names are printed as they are (no markup); a curve of a
-// single reading shows its point.
-bool WriteGnuplot(const std::string& name, const std::string& title, const Table& t,
-                  const std::vector<std::string>& labels, double ambient) {
-  std::ofstream f(name + ".gp", std::ios::binary);
-  f << "set terminal pngcairo size 900,540 font 'sans,11' noenhanced\n"
-    << "set output " << Quoted(name + "-plot.png") << "\n"
-    << "set title " << Quoted(title) << "\n"
-    << "set xlabel 'simulated time (s)'\n"
-    << "set ylabel 'temperature (deg C)'\n"
-    << "set grid\n"
-    << "set key bottom right\n";
-  std::string plot;
-  for (size_t k = 0; k < t.columns.size(); ++k) {
-    if (t.columns[k].empty()) continue;
-    const std::string block = "$thermometer" + std::to_string(k + 1);
-    f << block << " << EOD\n" << Fixed(0, 6) << " " << Fixed(ambient, 6) << "\n";
-    for (const NetReading& r : t.columns[k]) f << Fixed(r.time, 6) << " " << Fixed(r.celsius, 6) << "\n";
-    f << "EOD\n";
-    const std::string style = t.columns[k].size() == 1 ? "linespoints pointtype 7 pointsize 1.5" : "lines";
-    plot += std::string(plot.empty() ? "plot " : ", \\\n     ") + block + " using 1:2 with " + style +
-            " linewidth 2 title " + Quoted(labels[k]);
-  }
-  f << plot << "\n";
+  f << text;
   return static_cast<bool>(f);
 }
 
@@ -170,8 +99,8 @@ std::string WindowPicture(const NetlistRun& run, const std::string& name, size_t
   return run.Count() == 1 ? name + "-window.png" : name + "-window-" + run.Thermometer(k).name + ".png";
 }
 
-// How window k's run ended, told in full; true when it ended by time.
-bool TellEnd(NetlistRun& run, size_t k, double timeout) {
+// How window k's run ended, told in full.
+NetEnd TellEnd(NetlistRun& run, size_t k, double timeout) {
   const NetEnd e = run.End(k);
   const ThermoWindow& w = run.Window(k);
   const std::string label = Label(run, k);
@@ -179,7 +108,7 @@ bool TellEnd(NetlistRun& run, size_t k, double timeout) {
   if (!e.stopped) {
     Print("end" + label + ": the run did not end within " + Fixed(timeout, 0) + " s; the window shows " +
           Narrow(e.lastTime));
-    return false;
+    return e;
   }
   if (e.journal) {
     Print("end" + label + ": " + (e.message.empty() ? "stopped, and no message reached the journal"
@@ -192,18 +121,18 @@ bool TellEnd(NetlistRun& run, size_t k, double timeout) {
           Narrow(w.EndTime()) + "; the journal is off (.journal 0), so the message did not reach "
           "the host (.journal 1 shows it)");
   }
-  if (e.byTime) return true;
+  if (e.byTime) return e;
   const std::vector<std::string> found = run.Diagnosis(k);
   for (const std::string& d : found) Print("diagnosis" + label + ": " + d);
   if (found.empty()) Print("diagnosis" + label + ": the host finds no fault in how the netlist is connected");
-  return false;
+  return e;
 }
 
 int Run(const Options& opt) {
   const NetlistRead read = ReadNetlistFile(opt.netlist);
   if (!read.error.empty()) {
     Print("netlist " + Narrow(opt.netlist) + ": " + read.error);
-    return kBadNetlist;
+    return net_exit::kBadNetlist;
   }
   for (const std::string& w : read.warnings) Print("warning: " + w);
   const Netlist& net = read.net;
@@ -223,7 +152,7 @@ int Run(const Options& opt) {
   };
   if (std::string e = run.Open(); !e.empty()) {
     Print("set-up: " + e);
-    return kSetUp;
+    return net_exit::kSetUp;
   }
   Print("menu: " + run.menuCaption);
   for (size_t k = 0; k < run.Count(); ++k)
@@ -238,8 +167,8 @@ int Run(const Options& opt) {
     }
     if (line != shown) Progress(shown = line);
   });
-  bool allByTime = true;
-  for (size_t k = 0; k < run.Count(); ++k) allByTime = TellEnd(run, k, opt.timeout) && allByTime;
+  std::vector<NetEnd> ends;
+  for (size_t k = 0; k < run.Count(); ++k) ends.push_back(TellEnd(run, k, opt.timeout));
 
   std::vector<std::string> shots;
   for (size_t k = 0; k < run.Count(); ++k) {
@@ -250,25 +179,15 @@ int Run(const Options& opt) {
     const std::string e = SaveWindowPng(w.hwnd(), Widen(file));
     shots.push_back(e.empty() ? file : e);
   }
-  const Table table = MakeTable(run);
+  std::vector<std::string> names;
+  std::vector<std::vector<NetReading>> columns;
+  for (size_t k = 0; k < run.Count(); ++k) {
+    names.push_back(run.Thermometer(k).name);
+    columns.push_back(run.Readings(k));
+  }
+  const ReadingTable table = MakeTable(names, columns);
   Print("");
-  std::string head = "      time (s)";
-  for (const std::string& n : table.names) {
-    const std::string h = table.names.size() == 1 ? "temperature (C)" : n + " (C)";
-    head += std::string(h.size() < 16 ? 18 - h.size() : 2, ' ') + h;
-  }
-  Print(head);
-  for (const auto& [time, row] : table.rows) {
-    char cell[64];
-    std::snprintf(cell, sizeof cell, "%14.3f", time);
-    std::string line = cell;
-    for (const std::optional<double>& v : row) {
-      if (v) std::snprintf(cell, sizeof cell, "  %16.4f", *v);
-      else std::snprintf(cell, sizeof cell, "  %16s", "");
-      line += cell;
-    }
-    Print(line);
-  }
+  for (const std::string& line : TableLines(table)) Print(line);
   Print("");
   const std::vector<JournalLine> journal = run.Journal();
   Print("journal (" + std::to_string(journal.size()) + " lines):");
@@ -276,17 +195,17 @@ int Run(const Options& opt) {
   Print("");
   if (run.ReadingsDropped() > 0)
     Print("readings: " + std::to_string(run.ReadingsDropped()) + " beyond the host's record were not kept");
-  if (table.Rows() > 0) {
-    WriteCsv(name + ".csv", table);
+  if (!table.rows.empty()) {
+    WriteFile(name + ".csv", CsvText(table));
     std::string title = name + ":";
     std::vector<std::string> labels;
     for (const NetThermometer& t : net.thermometers) {
       labels.push_back(t.name + " on " + t.target);
       title += (labels.size() > 1 ? ", " : " ") + labels.back();
     }
-    WriteGnuplot(name, title, table, labels, net.Param(param::kAmbient, 20));
-    Print("readings: " + name + ".csv (" + std::to_string(table.Rows()) + " rows), plot script: " + name +
-          ".gp");
+    WriteFile(name + ".gp", GnuplotText(name, title, table, labels, net.Param(param::kAmbient, 20)));
+    Print("readings: " + name + ".csv (" + std::to_string(table.rows.size()) + " rows), plot script: " +
+          name + ".gp");
   } else if (net.Param(param::kSolver, 0) == 2.0) {
     Print("readings: none, as the linear solution computes no temperatures");
   } else {
@@ -309,8 +228,7 @@ int Run(const Options& opt) {
     w.Close();
     PumpFor(50);
   }
-  if (!stopped) return kTimeOut;
-  return allByTime ? kGood : kOtherEnd;
+  return stopped ? ExitStatus(ends) : net_exit::kTimeOut;
 }
 
 }  // namespace
@@ -320,12 +238,12 @@ int wmain(int argc, wchar_t** argv) {
   if (!ParseOptions(argc, argv, &opt)) {
     Print("usage: netlist_host.exe <netlist> [--out <name>] [--hold <s>] [--pace <ms>] [--timeout <s>] "
           "[--lang N]");
-    return kUsage;
+    return net_exit::kUsage;
   }
   try {
     return Run(opt);
   } catch (const std::exception& e) {
     Print(std::string("netlist_host: ") + e.what());
-    return kHostError;
+    return net_exit::kHostError;
   }
 }

@@ -124,6 +124,15 @@ bool TimeTextSeconds(const std::wstring& text, double* seconds) {
   return true;
 }
 
+int ExitStatus(const std::vector<NetEnd>& ends) {
+  int status = ends.empty() ? net_exit::kSetUp : net_exit::kGood;
+  for (const NetEnd& e : ends) {
+    if (!e.stopped) return net_exit::kTimeOut;
+    if (!e.byTime) status = net_exit::kOtherEnd;
+  }
+  return status;
+}
+
 NetlistRun::NetlistRun(const Netlist& net, uint16_t lang) : net_(net), lang_(lang) {}
 
 std::string NetlistRun::Open() {

@@ -45,6 +45,21 @@ struct NetEnd {
   std::wstring lastTime;  // the window's time: the last display step it showed
 };
 
+// The netlist host's exit status.
+namespace net_exit {
+inline constexpr int kGood = 0;        // every run ended by "Time reached"
+inline constexpr int kUsage = 1;
+inline constexpr int kBadNetlist = 2;  // the netlist cannot be read
+inline constexpr int kSetUp = 3;       // a module, Pradelin.dll, a window that never opened
+inline constexpr int kTimeOut = 4;     // a run did not end within the time-out
+inline constexpr int kHostError = 5;   // an error of the host itself
+inline constexpr int kOtherEnd = 6;    // a run ended otherwise than by time
+}  // namespace net_exit
+
+// kGood only when every run ended by time; a run that never stopped weighs
+// more than one that ended otherwise.
+int ExitStatus(const std::vector<NetEnd>& ends);
+
 class NetlistRun {
  public:
   explicit NetlistRun(const Netlist& net, uint16_t lang = 9);
