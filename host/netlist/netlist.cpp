@@ -97,6 +97,9 @@ const char* KindName(char letter) {
 
 std::string LineText(int n) { return "line " + std::to_string(n) + ": "; }
 
+// Thermometers are all of the probe's kind, whatever their letters.
+constexpr char kProbeLetter = '.';
+
 // The checks that need the whole netlist: every thermometer's element, and
 // the entries that the last of several cards sets.
 void CheckWhole(NetlistRead& r) {
@@ -171,7 +174,9 @@ NetlistRead ParseNetlist(const std::string& text) {
       const auto [it, added] = numbered.emplace(std::make_pair(letter, rank), std::make_pair(name, n));
       if (added) return "";
       return name + " and " + it->second.first + " (line " + std::to_string(it->second.second) +
-             ") have the same letter and number: the schematic could not tell them apart";
+             (letter == kProbeLetter ? ") are thermometers of the same number"
+                                     : ") have the same letter and number") +
+             ": the schematic could not tell them apart";
     };
     if (const size_t semi = line.find(';'); semi != std::string::npos) line.resize(semi);
     std::istringstream words(line);
@@ -201,8 +206,7 @@ NetlistRead ParseNetlist(const std::string& text) {
           if (other.name == t.name)
             return fail("a second thermometer " + t.name + " (the first is on line " +
                         std::to_string(other.line) + ")");
-        // Thermometers are all of one kind, whatever their letters.
-        if (std::string e = sameNumber('.', t.rank, t.name); !e.empty()) return fail(e);
+        if (std::string e = sameNumber(kProbeLetter, t.rank, t.name); !e.empty()) return fail(e);
         net.thermometers.push_back(t);
       } else if (verb == ".linear") {
         setParam(param::kSolver, 2.0);
