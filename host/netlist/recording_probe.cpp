@@ -82,12 +82,19 @@ Record& TheRecord() {
   return r;
 }
 
+// [caller holds the lock] The run of the calling thread, or null.
+RunRecord* KnownRun(Record& r) {
+  const DWORD id = GetCurrentThreadId();
+  for (RunRecord& run : r.runs)
+    if (run.thread == id) return &run;
+  return nullptr;
+}
+
 // [caller holds the lock] The run of the calling thread, registered at its
 // first call.
 RunRecord& ThisRun(Record& r) {
+  if (RunRecord* known = KnownRun(r)) return *known;
   const DWORD id = GetCurrentThreadId();
-  for (RunRecord& run : r.runs)
-    if (run.thread == id) return run;
   HANDLE h = nullptr;
   DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &h, SYNCHRONIZE,
                   FALSE, 0);
@@ -104,19 +111,21 @@ void NoteRun() {
 void Keep(uint16_t s, double time, double subStep, double celsius) {
   Record& r = TheRecord();
   const std::lock_guard<std::mutex> hold(r.lock);
-  RunRecord& run = ThisRun(r);
-  if (!(r.displayStep > 0) || !std::isfinite(time) || !(subStep > 0)) return;
+  // Runs are registered while they reduce the circuit: a run older than the
+  // last start stays out of the record.
+  RunRecord* run = KnownRun(r);
+  if (!run || !(r.displayStep > 0) || !std::isfinite(time) || !(subStep > 0)) return;
   // The earlier sub-steps of a display step end at least one sub-step
   // before its end; only the last one is the display step's reading.
   const double steps = std::round(time / r.displayStep);
   if (!(steps >= 1 && steps < 9e18) || std::fabs(time - steps * r.displayStep) > subStep / 2) return;
   const auto step = static_cast<int64_t>(steps);
   ProbeTrack* track = nullptr;
-  for (ProbeTrack& t : run.probes)
+  for (ProbeTrack& t : run->probes)
     if (t.s == s) track = &t;
   if (!track) {
-    run.probes.push_back({s, {}});
-    track = &run.probes.back();
+    run->probes.push_back({s, {}});
+    track = &run->probes.back();
   }
   // A display step computed again after a refinement keeps its last reading.
   if (!track->points.empty() && track->points.back().step == step) {
