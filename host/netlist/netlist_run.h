@@ -93,6 +93,8 @@ class NetlistRun {
   double DisplayStep() const;
   bool JournalOn() const;
   int64_t ReadingsDropped() const { return recorder_.Dropped(); }
+  // The probes' reports of every accepted sub-step, readings or not.
+  int64_t ProbeReports() const { return recorder_.Reports(); }
 
   std::vector<JournalLine> Journal() const { return bench_.host.Journal(); }
   Bench& bench() { return bench_; }

@@ -29,3 +29,6 @@ using ProbeRecordRunsFn = int32_t (*)();
 using ProbeRecordReadFn = int64_t (*)(int32_t run, uint16_t s, ProbePoint* out, int64_t capacity);
 // [any thread] Readings not kept because the record was full.
 using ProbeRecordDroppedFn = int64_t (*)();
+// [any thread] Reports (operation 6) seen since the start: one per accepted
+// sub-step and probe, more than the readings where display steps were refined.
+using ProbeRecordReportsFn = int64_t (*)();

@@ -13,7 +13,8 @@ ProbeRecorder::ProbeRecorder(HMODULE m)
     : start_(Entry<ProbeRecordStartFn>(m, "ProbeRecordStart")),
       runs_(Entry<ProbeRecordRunsFn>(m, "ProbeRecordRuns")),
       read_(Entry<ProbeRecordReadFn>(m, "ProbeRecordRead")),
-      dropped_(Entry<ProbeRecordDroppedFn>(m, "ProbeRecordDropped")) {}
+      dropped_(Entry<ProbeRecordDroppedFn>(m, "ProbeRecordDropped")),
+      reports_(Entry<ProbeRecordReportsFn>(m, "ProbeRecordReports")) {}
 
 void ProbeRecorder::Start(double displayStep) const {
   if (start_) start_(displayStep);
@@ -38,3 +39,5 @@ std::vector<ProbePoint> ProbeRecorder::Read(int run, uint16_t s) const {
 }
 
 int64_t ProbeRecorder::Dropped() const { return dropped_ ? dropped_() : 0; }
+
+int64_t ProbeRecorder::Reports() const { return reports_ ? reports_() : 0; }

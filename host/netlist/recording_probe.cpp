@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <type_traits>
@@ -75,6 +76,7 @@ struct Record {
   std::vector<RunRecord> runs;
   int64_t kept = 0;
   int64_t dropped = 0;
+  int64_t reports = 0;
 };
 
 Record& TheRecord() {
@@ -114,6 +116,7 @@ void Keep(uint16_t s, double time, double subStep, double celsius) {
   // Runs are registered while they reduce the circuit: a run older than the
   // last start stays out of the record.
   RunRecord* run = KnownRun(r);
+  if (run && r.reports < INT64_MAX) ++r.reports;
   if (!run || !(r.displayStep > 0) || !std::isfinite(time) || !(subStep > 0)) return;
   // The earlier sub-steps of a display step end at least one sub-step
   // before its end; only the last one is the display step's reading.
@@ -197,6 +200,7 @@ MODULE_EXPORT void ProbeRecordStart(double displayStep) {
     r.runs.clear();
     r.kept = 0;
     r.dropped = 0;
+    r.reports = 0;
     r.displayStep = displayStep;
   } catch (...) {
   }
@@ -239,6 +243,16 @@ MODULE_EXPORT int64_t ProbeRecordDropped() {
   }
 }
 
+MODULE_EXPORT int64_t ProbeRecordReports() {
+  try {
+    Record& r = TheRecord();
+    const std::lock_guard<std::mutex> hold(r.lock);
+    return r.reports;
+  } catch (...) {
+    return 0;
+  }
+}
+
 static_assert(std::is_same_v<decltype(&RInCompo), RInCompoFn>);
 static_assert(std::is_same_v<decltype(&InitParCompo), InitParCompoFn>);
 static_assert(std::is_same_v<decltype(&CalCompo), TCalCompo>);
@@ -246,3 +260,4 @@ static_assert(std::is_same_v<decltype(&ProbeRecordStart), ProbeRecordStartFn>);
 static_assert(std::is_same_v<decltype(&ProbeRecordRuns), ProbeRecordRunsFn>);
 static_assert(std::is_same_v<decltype(&ProbeRecordRead), ProbeRecordReadFn>);
 static_assert(std::is_same_v<decltype(&ProbeRecordDropped), ProbeRecordDroppedFn>);
+static_assert(std::is_same_v<decltype(&ProbeRecordReports), ProbeRecordReportsFn>);

@@ -21,6 +21,7 @@ Netlist WithJournal(Netlist net, double on) {
 struct Switched {
   std::vector<NetReading> readings, journal;
   NetEnd end;
+  int64_t reports = 0;
   std::string report;
 };
 
@@ -35,6 +36,7 @@ Switched Measure(const Netlist& net) {
   r.readings = run.Readings();
   r.journal = run.JournalReadings();
   r.end = run.End();
+  r.reports = run.ProbeReports();
   r.report = run.bench().host.Tail();
   return r;
 }
@@ -82,6 +84,8 @@ TEST(JournalSwitch, RefinedStepsGiveOneReadingEach) {
   const Switched off = Measure(WithJournal(net, 0));
   ASSERT_EQ(on.readings.size(), 5u) << on.report;
   ASSERT_EQ(on.journal.size(), 5u) << on.report;
+  // Two Newton iterations are too few at the full display step.
+  EXPECT_GT(on.reports, 5) << on.report;
   for (size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(on.readings[i].time, on.journal[i].time) << i;
     EXPECT_NEAR(on.readings[i].celsius, on.journal[i].celsius, 5e-7) << i;
