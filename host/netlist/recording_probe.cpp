@@ -104,10 +104,14 @@ RunRecord& ThisRun(Record& r) {
   return r.runs.back();
 }
 
+// A run the record cannot note is lost to the host, never to itself.
 void NoteRun() {
-  Record& r = TheRecord();
-  const std::lock_guard<std::mutex> hold(r.lock);
-  ThisRun(r);
+  try {
+    Record& r = TheRecord();
+    const std::lock_guard<std::mutex> hold(r.lock);
+    ThisRun(r);
+  } catch (...) {
+  }
 }
 
 void Keep(uint16_t s, double time, double subStep, double celsius) {
@@ -170,24 +174,28 @@ MODULE_EXPORT bool InitParCompo(HWND app, uint16_t s, uint16_t* JNbrComposant, P
 }
 
 // [measuring thread, kernel's lock held] The reference probe's; after its
-// report (operation 6) the reading it wrote into Par2 is kept.
+// report (operation 6) the reading it wrote into Par2 is kept. A reading the
+// record cannot keep is lost to the host, never to the run.
 MODULE_EXPORT bool CalCompo(uint16_t Op, PTAc* A, PTRc* R, uint16_t NumLg, TabDll* TBDll, int32_t i,
                             TI* Ai, TI* Vi, double* iq, TI* Vm, int32_t i1, TI* Par, TI* Par2,
                             double Dxt, double Ta, double T, bool Def, wchar_t* Ano, int32_t N,
                             TA* TY, int16_t* Ok, PTPa* Parm, int32_t iB) {
+  bool failed = true;
   try {
     const ReferenceProbe& p = Reference();
     if (!p.cal) return true;
-    const bool failed = p.cal(Op, A, R, NumLg, TBDll, i, Ai, Vi, iq, Vm, i1, Par, Par2, Dxt, Ta, T,
-                              Def, Ano, N, TY, Ok, Parm, iB);
-    if (failed || Op != ref::kOpReport || !R || !Par2) return failed;
-    const int32_t s = ref::AtVar(R, i).AffiCompo;
-    if (s < 0 || s > UINT16_MAX) return failed;
-    Keep(static_cast<uint16_t>(s), Dxt, T, ref::AtVar(Par2, s));
-    return failed;
+    failed = p.cal(Op, A, R, NumLg, TBDll, i, Ai, Vi, iq, Vm, i1, Par, Par2, Dxt, Ta, T, Def, Ano, N,
+                   TY, Ok, Parm, iB);
   } catch (...) {
     return true;
   }
+  try {
+    if (failed || Op != ref::kOpReport || !R || !Par2) return failed;
+    const int32_t s = ref::AtVar(R, i).AffiCompo;
+    if (s >= 0 && s <= UINT16_MAX) Keep(static_cast<uint16_t>(s), Dxt, T, ref::AtVar(Par2, s));
+  } catch (...) {
+  }
+  return failed;
 }
 
 // [UI thread] See probe_record.h.
