@@ -14,6 +14,9 @@
 # With a display of the user's, each reading is held 40 ms so that the window
 # can be watched climbing, and the window stays up 15 s after the run
 # (--pace MS and --hold S change them); without one an Xvfb display is used.
+#
+# Exits with the netlist host's status: 0 only when every run ended by
+# "Time reached" (README.md, "How a run ends").
 source "$(dirname "$0")/common.sh"
 prepare_all
 circuit="${1:-heater.cir}"

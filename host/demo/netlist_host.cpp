@@ -1,16 +1,24 @@
 // Host stand-in over a SPICE-like netlist: the reference kernel and
-// component modules, one thermometer window, one run to its end time. Prints
-// the menu entry, a progress line, the readings and the journal; writes the
-// readings as CSV, a gnuplot script that plots them, and a picture of the
-// window at the end.
+// component modules, one thermometer window per .thermometer card, all
+// powered on together and left to run to their end time. Prints the menu
+// entry, a progress line, how each run ended (with the host's diagnosis of
+// the circuit when it did not end by time), the readings and the journal;
+// writes the readings as CSV (one column per thermometer), a gnuplot script
+// that plots them, and a picture of each window at the end.
 //
 //   netlist_host.exe <netlist> [--out <name>] [--hold <s>] [--pace <ms>] [--timeout <s>] [--lang N]
 //
 // --pace holds every reading's journal line that long, so that a user can
-// watch the window climb: the measuring thread waits for the host.
-// <name>.csv, <name>.gp (gnuplot draws <name>-plot.png from it) and
-// <name>-window.png are written into the current folder; <name> defaults to
-// the netlist's file name without its extension.
+// watch the window climb: the measuring thread waits for the host (with the
+// journal on). <name>.csv, <name>.gp (gnuplot draws <name>-plot.png from
+// it) and <name>-window.png (<name>-window-<thermometer>.png for several)
+// are written into the current folder; <name> defaults to the netlist's file
+// name without its extension.
+//
+// Exit status: 0 when every run ended by "Time reached"; 1 usage; 2 a
+// netlist that cannot be read; 3 set-up (a module, Pradelin.dll, a window
+// that never opened); 4 a run that did not end within the time-out; 5 an
+// error of the host itself; 6 a run that ended otherwise.
 #include <windows.h>
 
 #include <cstdio>
@@ -21,6 +29,7 @@
 
 #include "host/demo/screenshot.h"
 #include "host/kit/text.h"
+#include "host/netlist/netlist_output.h"
 #include "host/netlist/netlist_run.h"
 
 namespace {
@@ -76,34 +85,64 @@ std::string Fixed(double v, int decimals) {
   return b;
 }
 
-bool WriteCsv(const std::string& path, const std::vector<NetReading>& r) {
+bool WriteFile(const std::string& path, const std::string& text) {
   std::ofstream f(path, std::ios::binary);
-  f << "time_s,temperature_C\n";
-  for (const NetReading& x : r) f << Fixed(x.time, 6) << "," << Fixed(x.celsius, 6) << "\n";
+  f << text;
   return static_cast<bool>(f);
 }
 
-bool WriteGnuplot(const std::string& name, const std::string& title) {
-  std::ofstream f(name + ".gp", std::ios::binary);
-  f << "set terminal pngcairo size 900,540 font 'sans,11'\n"
-    << "set output '" << name << "-plot.png'\n"
-    << "set datafile separator ','\n"
-    << "set title '" << title << "'\n"
-    << "set xlabel 'simulated time (s)'\n"
-    << "set ylabel 'temperature (deg C)'\n"
-    << "set grid\n"
-    << "set key bottom right\n"
-    << "plot '" << name << ".csv' skip 1 using 1:2 with lines linewidth 2 title 'thermometer'\n";
-  return static_cast<bool>(f);
+std::string Label(const NetlistRun& run, size_t k) {
+  return run.Count() == 1 ? "" : " " + run.Thermometer(k).name;
+}
+
+std::string WindowPicture(const NetlistRun& run, const std::string& name, size_t k) {
+  return run.Count() == 1 ? name + "-window.png" : name + "-window-" + run.Thermometer(k).name + ".png";
+}
+
+// How window k's run ended, told in full.
+NetEnd TellEnd(NetlistRun& run, size_t k, double timeout) {
+  const NetEnd e = run.End(k);
+  const ThermoWindow& w = run.Window(k);
+  const std::string label = Label(run, k);
+  Print("status" + label + ": " + Narrow(w.Status(0)));
+  if (!e.stopped) {
+    Print("end" + label + ": the run did not end within " + Fixed(timeout, 0) + " s; the window shows " +
+          Narrow(e.lastTime));
+    return e;
+  }
+  if (e.journal) {
+    Print("end" + label + ": " + (e.message.empty() ? "stopped, and no message reached the journal"
+                                                    : Narrow(e.message)));
+  } else if (e.byTime) {
+    Print("end" + label + ": Time reached (the journal is off: the window's time, " + Narrow(e.lastTime) +
+          ", is the last display step before the end time " + Narrow(w.EndTime()) + ")");
+  } else {
+    Print("end" + label + ": stopped at " + Narrow(e.lastTime) + ", before the end time " +
+          Narrow(w.EndTime()) + "; the journal is off (.journal 0), so the message did not reach "
+          "the host (.journal 1 shows it)");
+  }
+  if (e.byTime) return e;
+  const std::vector<std::string> found = run.Diagnosis(k);
+  for (const std::string& d : found) Print("diagnosis" + label + ": " + d);
+  if (found.empty()) Print("diagnosis" + label + ": the host finds no fault in how the netlist is connected");
+  return e;
 }
 
 int Run(const Options& opt) {
   const NetlistRead read = ReadNetlistFile(opt.netlist);
   if (!read.error.empty()) {
     Print("netlist " + Narrow(opt.netlist) + ": " + read.error);
-    return 2;
+    return net_exit::kBadNetlist;
   }
+  for (const std::string& w : read.warnings) Print("warning: " + w);
   const Netlist& net = read.net;
+  const std::string name = Narrow(opt.out);
+  // What an earlier run left must not pass for this one's.
+  for (const std::string& file : {name + ".csv", name + ".gp", name + "-plot.png", name + "-window.png"})
+    DeleteFileW(Widen(file).c_str());
+  for (const NetThermometer& t : net.thermometers)
+    DeleteFileW(Widen(name + "-window-" + t.name + ".png").c_str());
+
   NetlistRun run(net, opt.lang);
   // Readings come as a table after the run; the other lines as they arrive.
   run.bench().host.onJournal = [pace = opt.pace](const JournalLine& j) {
@@ -113,54 +152,83 @@ int Run(const Options& opt) {
   };
   if (std::string e = run.Open(); !e.empty()) {
     Print("set-up: " + e);
-    return 3;
+    return net_exit::kSetUp;
   }
   Print("menu: " + run.menuCaption);
-  Print("window: " + Narrow(run.Window().Caption()));
+  for (size_t k = 0; k < run.Count(); ++k)
+    Print("window" + Label(run, k) + ": " + Narrow(run.Window(k).Caption()));
   Print("end time: " + Narrow(run.Window().EndTime()));
   std::string shown;
-  const bool ended = run.RunToEnd(static_cast<int>(opt.timeout * 1000), [&] {
-    const ThermoWindow& w = run.Window();
-    const std::string line = "  running: " + Narrow(w.Time()) + "  " + Narrow(w.Celsius()) + " C";
+  const bool stopped = run.RunToEnd(static_cast<int>(opt.timeout * 1000), [&] {
+    std::string line = "  running:";
+    for (size_t k = 0; k < run.Count(); ++k) {
+      const ThermoWindow& w = run.Window(k);
+      line += Label(run, k) + " " + Narrow(w.Time()) + "  " + Narrow(w.Celsius()) + " C ";
+    }
     if (line != shown) Progress(shown = line);
   });
-  const ThermoWindow& w = run.Window();
-  Print("status: " + Narrow(w.Status(0)));
-  if (const std::wstring end = run.EndMessage(); !end.empty()) Print("end: " + Narrow(end));
-  if (!ended) Print("the run did not end within " + Fixed(opt.timeout, 0) + " s");
+  std::vector<NetEnd> ends;
+  for (size_t k = 0; k < run.Count(); ++k) ends.push_back(TellEnd(run, k, opt.timeout));
 
-  const std::string name = Narrow(opt.out);
-  const std::string shot = SaveWindowPng(w.hwnd(), Widen(name + "-window.png"));
-  const std::vector<NetReading> readings = run.Readings();
-  Print("");
-  Print("      time (s)   temperature (C)");
-  for (const NetReading& r : readings) {
-    char row[96];
-    std::snprintf(row, sizeof row, "%14.3f  %16.4f", r.time, r.celsius);
-    Print(row);
+  std::vector<std::string> shots;
+  for (size_t k = 0; k < run.Count(); ++k) {
+    const ThermoWindow& w = run.Window(k);
+    SetWindowPos(w.hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    PumpFor(100);
+    const std::string file = WindowPicture(run, name, k);
+    const std::string e = SaveWindowPng(w.hwnd(), Widen(file));
+    shots.push_back(e.empty() ? file : e);
   }
+  std::vector<std::string> names;
+  std::vector<std::vector<NetReading>> columns;
+  for (size_t k = 0; k < run.Count(); ++k) {
+    names.push_back(run.Thermometer(k).name);
+    columns.push_back(run.Readings(k));
+  }
+  const ReadingTable table = MakeTable(names, columns);
+  Print("");
+  for (const std::string& line : TableLines(table)) Print(line);
   Print("");
   const std::vector<JournalLine> journal = run.Journal();
   Print("journal (" + std::to_string(journal.size()) + " lines):");
   for (const JournalLine& j : journal) Print("  " + Narrow(j.text));
   Print("");
-  if (!readings.empty()) {
-    WriteCsv(name + ".csv", readings);
-    WriteGnuplot(name, name + ": " + net.thermometer.name + " on " + net.thermometer.target);
-    Print("readings: " + name + ".csv (" + std::to_string(readings.size()) + " rows), plot script: " +
+  if (run.ReadingsDropped() > 0)
+    Print("readings: " + std::to_string(run.ReadingsDropped()) + " beyond the host's record were not kept");
+  if (!table.rows.empty()) {
+    WriteFile(name + ".csv", CsvText(table));
+    std::string title = name + ":";
+    std::vector<std::string> labels;
+    for (const NetThermometer& t : net.thermometers) {
+      labels.push_back(t.name + " on " + t.target);
+      title += (labels.size() > 1 ? ", " : " ") + labels.back();
+    }
+    WriteFile(name + ".gp", GnuplotText(name, title, table, labels, net.Param(param::kAmbient, 20)));
+    Print("readings: " + name + ".csv (" + std::to_string(table.rows.size()) + " rows), plot script: " +
           name + ".gp");
+  } else if (net.Param(param::kSolver, 0) == 2.0) {
+    Print("readings: none, as the linear solution computes no temperatures");
+  } else {
+    Print("readings: none, as no run reached its first display step");
   }
-  Print(shot.empty() ? "window picture: " + name + "-window.png" : "window picture: " + shot);
+  for (const std::string& s : shots) Print("window picture: " + s);
 
   const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(opt.hold * 1000);
-  while (w.IsOpen() && GetTickCount64() < until) PumpFor(50);
-  if (w.IsOpen()) {
+  auto anyOpen = [&] {
+    for (size_t k = 0; k < run.Count(); ++k)
+      if (run.Window(k).IsOpen()) return true;
+    return false;
+  };
+  while (anyOpen() && GetTickCount64() < until) PumpFor(50);
+  for (size_t k = 0; k < run.Count(); ++k) {
+    const ThermoWindow& w = run.Window(k);
+    if (!w.IsOpen()) continue;
     if (w.IsPowerOn()) w.ClickPower();
     PumpFor(100);
     w.Close();
     PumpFor(50);
   }
-  return ended ? 0 : 4;
+  return stopped ? ExitStatus(ends) : net_exit::kTimeOut;
 }
 
 }  // namespace
@@ -170,12 +238,12 @@ int wmain(int argc, wchar_t** argv) {
   if (!ParseOptions(argc, argv, &opt)) {
     Print("usage: netlist_host.exe <netlist> [--out <name>] [--hold <s>] [--pace <ms>] [--timeout <s>] "
           "[--lang N]");
-    return 1;
+    return net_exit::kUsage;
   }
   try {
     return Run(opt);
   } catch (const std::exception& e) {
     Print(std::string("netlist_host: ") + e.what());
-    return 5;
+    return net_exit::kHostError;
   }
 }

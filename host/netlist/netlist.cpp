@@ -70,11 +70,90 @@ double Netlist::Param(int index, double otherwise) const {
   return v;
 }
 
+int Netlist::ParamLine(int index) const {
+  int line = 0;
+  for (size_t k = 0; k < params.size() && k < paramLines.size(); ++k)
+    if (params[k].first == index) line = paramLines[k];
+  return line;
+}
+
 const NetElement* Netlist::Find(const std::string& name) const {
   for (const NetElement& e : elements)
     if (e.name == name) return &e;
   return nullptr;
 }
+
+namespace {
+
+const char* KindName(char letter) {
+  switch (letter) {
+    case 'R': return "a resistor";
+    case 'V': return "a voltage source";
+    case 'I': return "a current source";
+    case 'C': return "a capacitor";
+    default: return "a diode";
+  }
+}
+
+std::string LineText(int n) { return "line " + std::to_string(n) + ": "; }
+
+// Thermometers are all of the probe's kind, whatever their letters.
+constexpr char kProbeLetter = '.';
+
+// The checks that need the whole netlist: every thermometer's element, and
+// the entries that the last of several cards sets.
+void CheckWhole(NetlistRead& r) {
+  Netlist& net = r.net;
+  if (net.thermometers.empty()) {
+    r.error = "no .thermometer card";
+    return;
+  }
+  for (const NetThermometer& t : net.thermometers) {
+    if (!net.Find(t.target)) {
+      r.error = LineText(t.line) + "no element " + t.target + " to measure";
+      return;
+    }
+    if (net.Find(t.name)) {
+      r.error = LineText(t.line) + t.name + " is already an element";
+      return;
+    }
+    // A thermometer's element is found by type name and number.
+    for (const NetElement& e : net.elements)
+      if (e.type == t.type && e.rank == t.rank) {
+        r.error = LineText(t.line) + t.name + " and " + e.name + " (line " + std::to_string(e.line) +
+                  ") have the same type name and number: the schematic could not tell them apart";
+        return;
+      }
+  }
+  if (const int at = net.ParamLine(param::kDisplaySpan); at && !(net.Param(param::kDisplaySpan, 0) > 0)) {
+    r.error = LineText(at) + "the display step (entry 1) must be above 0";
+    return;
+  }
+  net.thermometer = net.thermometers.front();
+
+  if (const int at = net.ParamLine(param::kSolver); at && net.Param(param::kSolver, 0) == 2.0)
+    r.warnings.push_back(LineText(at) +
+                         "the linear solution computes no temperatures: every thermometer shows the "
+                         "ambient throughout, and no reading is recorded");
+  if (const int at = net.ParamLine(param::kJournal); at) {
+    const double j = net.Param(param::kJournal, 1);
+    if (j != 0 && j != 1)
+      r.warnings.push_back(LineText(at) + "the journal is on only at exactly 1: it is off");
+  }
+  for (const NetThermometer& t : net.thermometers) {
+    const NetElement& e = *net.Find(t.target);
+    if (e.letter != 'R')
+      r.warnings.push_back(LineText(t.line) + t.name + " measures " + e.name + ", " +
+                           KindName(e.letter) + ", which does not heat: " + t.name +
+                           " shows the ambient");
+    else if (!(e.values[ref::value::kRth] > 0))
+      r.warnings.push_back(LineText(t.line) + t.name + " measures " + e.name +
+                           ", which has no rth= and so does not heat: " + t.name +
+                           " shows the ambient");
+  }
+}
+
+}  // namespace
 
 NetlistRead ParseNetlist(const std::string& text) {
   NetlistRead r;
@@ -82,10 +161,22 @@ NetlistRead ParseNetlist(const std::string& text) {
   std::istringstream in(text);
   std::string line;
   bool ended = false;
+  // The schematic links pins by kind and number: two elements of one letter
+  // and number (R1 and RX1, R1 and R01), or two such thermometers, would be
+  // one component to it.
+  std::map<std::pair<char, uint16_t>, std::pair<std::string, int>> numbered;
   for (int n = 1; std::getline(in, line); ++n) {
     auto fail = [&](const std::string& why) {
-      r.error = "line " + std::to_string(n) + ": " + why;
+      r.error = LineText(n) + why;
       return r;
+    };
+    auto sameNumber = [&](char letter, uint16_t rank, const std::string& name) -> std::string {
+      const auto [it, added] = numbered.emplace(std::make_pair(letter, rank), std::make_pair(name, n));
+      if (added) return "";
+      return name + " and " + it->second.first + " (line " + std::to_string(it->second.second) +
+             (letter == kProbeLetter ? ") are thermometers of the same number"
+                                     : ") have the same letter and number") +
+             ": the schematic could not tell them apart";
     };
     if (const size_t semi = line.find(';'); semi != std::string::npos) line.resize(semi);
     std::istringstream words(line);
@@ -97,29 +188,42 @@ NetlistRead ParseNetlist(const std::string& text) {
     if (verb[0] == '.') {
       double v = 0;
       auto number = [&](size_t k, double* out) { return w.size() > k && ParseValue(w[k], out); };
+      auto setParam = [&](int index, double value) {
+        net.params.emplace_back(index, value);
+        net.paramLines.push_back(n);
+      };
       if (verb == ".end") {
         if (w.size() != 1) return fail(".end takes nothing");
         ended = true;
       } else if (verb == ".thermometer") {
-        NetThermometer& t = net.thermometer;
-        if (t.line) return fail("a second .thermometer card (the first is on line " +
-                                std::to_string(t.line) + ")");
+        NetThermometer t;
         if (w.size() != 3 || !SplitName(w[1], &t.type, &t.rank))
           return fail("expected: .thermometer <Name> <element it measures>");
         t.line = n;
         t.name = w[1];
         t.target = w[2];
+        for (const NetThermometer& other : net.thermometers)
+          if (other.name == t.name)
+            return fail("a second thermometer " + t.name + " (the first is on line " +
+                        std::to_string(other.line) + ")");
+        if (std::string e = sameNumber(kProbeLetter, t.rank, t.name); !e.empty()) return fail(e);
+        net.thermometers.push_back(t);
       } else if (verb == ".linear") {
-        net.params.emplace_back(param::kSolver, 2.0);
+        setParam(param::kSolver, 2.0);
       } else if (verb == ".tend") {
         if (w.size() != 2 || !number(1, &v) || v <= 0) return fail("expected: .tend <seconds>");
+        // The window's end time is hh:mm:ss:uuuuuu; 0 there means no end.
+        if (v * 1e6 > static_cast<double>(kLongestEndTimeUs) + 0.5)
+          return fail(".tend " + w[1] + " is beyond the longest end time the window holds, "
+                      "99:59:59.999999 (359999.999999 s)");
+        if (v * 1e6 < 0.5) return fail(".tend " + w[1] + " is below 1 us, the window's finest end time");
         net.endTime = v;
       } else if (verb == ".param") {
         double index = 0;
         if (w.size() != 3 || !number(1, &index) || index < 0 || index > 1000 ||
             index != std::floor(index) || !number(2, &v))
           return fail("expected: .param <index> <value>");
-        net.params.emplace_back(static_cast<int>(index), v);
+        setParam(static_cast<int>(index), v);
       } else {
         static const std::map<std::string, int> kCards = {
             {".ambient", param::kAmbient},    {".newton", param::kNewtonMax},
@@ -133,7 +237,7 @@ NetlistRead ParseNetlist(const std::string& text) {
           if (!(v > 0)) return fail(".step must be above 0");
           v *= 30;
         }
-        net.params.emplace_back(it->second, v);
+        setParam(it->second, v);
       }
       continue;
     }
@@ -145,6 +249,7 @@ NetlistRead ParseNetlist(const std::string& text) {
     if (!SplitName(w[0], &e.type, &e.rank))
       return fail("element name " + w[0] + " must be letters then a number, e.g. R1");
     if (net.Find(w[0])) return fail("a second element " + w[0]);
+    if (std::string same = sameNumber(e.letter, e.rank, w[0]); !same.empty()) return fail(same);
     e.name = w[0];
     const bool diode = e.letter == 'D';
     if (w.size() < (diode ? 3u : 4u))
@@ -180,14 +285,7 @@ NetlistRead ParseNetlist(const std::string& text) {
       return fail("is and n of " + w[0] + " must be above 0");
     net.elements.push_back(e);
   }
-  const NetThermometer& t = net.thermometer;
-  if (!t.line) {
-    r.error = "no .thermometer card";
-  } else if (!net.Find(t.target)) {
-    r.error = "line " + std::to_string(t.line) + ": no element " + t.target + " to measure";
-  } else if (net.Find(t.name)) {
-    r.error = "line " + std::to_string(t.line) + ": " + t.name + " is already an element";
-  }
+  CheckWhole(r);
   return r;
 }
 

@@ -1,5 +1,5 @@
 // A small SPICE-like netlist: elements with their nodes and values, the
-// thermometer card and the run's parameters. The format is told at the top
+// thermometer cards and the run's parameters. The format is told at the top
 // of examples/heater.cir.
 #pragma once
 
@@ -29,16 +29,22 @@ struct NetThermometer {
 
 struct Netlist {
   std::vector<NetElement> elements;
-  NetThermometer thermometer;  // line 0 when there is none
+  // Every .thermometer card, in netlist order; one window each.
+  std::vector<NetThermometer> thermometers;
+  NetThermometer thermometer;  // the first of them; line 0 when there is none
   std::vector<std::pair<int, double>> params;  // parameter block entries, in order
+  std::vector<int> paramLines;                 // the line of each entry of `params`
   double endTime = 0;                          // seconds; 0: none
   double Param(int index, double otherwise) const;
+  // The line of the last card that set entry `index`, 0 if none did.
+  int ParamLine(int index) const;
   const NetElement* Find(const std::string& name) const;
 };
 
 struct NetlistRead {
   Netlist net;
-  std::string error;  // "line N: ..." when the text could not be read
+  std::string error;                  // "line N: ..." when the text could not be read
+  std::vector<std::string> warnings;  // "line N: ...": it runs, but not as a user may think
 };
 
 NetlistRead ParseNetlist(const std::string& text);
@@ -46,3 +52,7 @@ NetlistRead ReadNetlistFile(const std::wstring& path);
 
 // "0" and "gnd" in any case.
 bool IsGroundNode(const std::string& node);
+
+// The longest end time the window's field holds, 99:59:59:999999, in
+// microseconds.
+inline constexpr long long kLongestEndTimeUs = 359999999999LL;

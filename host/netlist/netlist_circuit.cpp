@@ -54,14 +54,17 @@ NetCircuit BuildSchematic(const Netlist& net, Schematic* schematic) {
     pinOn(e.node[0], i, 0);
     pinOn(e.node[1], i, 1);
   }
-  const NetThermometer& t = net.thermometer;
-  if (const NetElement* target = net.Find(t.target)) {
-    c.thermometer = schematic->Add(ref::kind::kProbe, Widen(t.type), t.rank, 2);
-    schematic->DependsOn(c.thermometer, Widen(t.target));
-    c.index[t.name] = c.thermometer;
-    pinOn(target->node[0], c.thermometer, 0);
-    pinOn(target->node[1], c.thermometer, 1);
+  for (const NetThermometer& t : net.thermometers) {
+    const NetElement* target = net.Find(t.target);
+    if (!target) continue;
+    const int probe = schematic->Add(ref::kind::kProbe, Widen(t.type), t.rank, 2);
+    schematic->DependsOn(probe, Widen(t.target));
+    c.thermometers.push_back(probe);
+    c.index[t.name] = probe;
+    pinOn(target->node[0], probe, 0);
+    pinOn(target->node[1], probe, 1);
   }
+  if (!c.thermometers.empty()) c.thermometer = c.thermometers.front();
   for (const auto& [name, pins] : nodes) {
     if (pins.size() < 2) continue;  // a dangling pin stays unlinked, as drawn
     for (size_t k = 0; k < pins.size(); ++k) {
@@ -81,8 +84,8 @@ void FillParams(const Netlist& net, ParamBlock* params) {
   for (const auto& [i, v] : net.params) params->Set(i, v);
 }
 
-std::string AddReferenceModules(ModuleTable* table) {
-  static const std::pair<const wchar_t*, uint32_t> kModules[] = {
+std::string AddReferenceModules(ModuleTable* table, const wchar_t* probe) {
+  const std::pair<const wchar_t*, uint32_t> kModules[] = {
       {L"Calvanor.dll", 0},
       {L"refground.dll", ref::kind::kGround},
       {L"refresistor.dll", ref::kind::kResistor},
@@ -90,7 +93,7 @@ std::string AddReferenceModules(ModuleTable* table) {
       {L"refisource.dll", ref::kind::kCurrentSource},
       {L"refcapacitor.dll", ref::kind::kCapacitor},
       {L"refdiode.dll", ref::kind::kDiode},
-      {L"refprobe.dll", ref::kind::kProbe},
+      {probe, ref::kind::kProbe},
   };
   wchar_t exe[MAX_PATH];
   const DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "host/kit/module_table.h"
 #include "host/kit/param_block.h"
@@ -11,19 +12,22 @@
 #include "host/netlist/netlist.h"
 
 struct NetCircuit {
-  int thermometer = -1;                 // schematic index of the probe
+  int thermometer = -1;                 // schematic index of the first probe
+  std::vector<int> thermometers;        // schematic index of every probe, in netlist order
   int ground = -1;                      // schematic index of the ground point, -1 if none
-  std::map<std::string, int> index;     // element name -> schematic index
+  std::map<std::string, int> index;     // element or thermometer name -> schematic index
 };
 
 // Ground point GND0 first when node 0 is used, then the elements in netlist
-// order, then the probe across the element it measures. The pins of one node
-// are linked in a ring, each to the next, so that every pin carries a link.
+// order, then the probes, each across the element it measures. The pins of
+// one node are linked in a ring, each to the next, so that every pin carries
+// a link.
 NetCircuit BuildSchematic(const Netlist& net, Schematic* schematic);
 
 // The run parameters the reference modules need, then the netlist's own.
 void FillParams(const Netlist& net, ParamBlock* params);
 
 // Loads Calvanor.dll and the reference component modules from the program's
-// folder and adds one table entry each. Returns an error text, empty on success.
-std::string AddReferenceModules(ModuleTable* table);
+// folder and adds one table entry each; `probe` is the module of the
+// thermometer's probe. Returns an error text, empty on success.
+std::string AddReferenceModules(ModuleTable* table, const wchar_t* probe = L"refprobe.dll");

@@ -1,7 +1,8 @@
 // One measurement of a netlist through Pradelin.dll, as the host makes it:
-// module table of the reference modules, schematic and parameter block,
-// PElectro, the menu entry, ChangeCompo, the end time typed into the window,
-// Power, and the run left to go until it ends.
+// module table of the reference modules (with the host's own probe module),
+// schematic and parameter block, PElectro, the menu entry, one window per
+// thermometer (ChangeCompo), the end time typed into each, Power on all of
+// them, and the runs left to go until they end.
 #pragma once
 
 #include <functional>
@@ -11,42 +12,104 @@
 #include "host/kit/bench.h"
 #include "host/netlist/netlist.h"
 #include "host/netlist/netlist_circuit.h"
+#include "host/netlist/probe_recorder.h"
 
 struct NetReading {
-  double time = 0;     // simulated seconds
+  double time = 0;     // simulated seconds, as the journal stamps them
   double celsius = 0;  // the probe's reading
 };
 
 // A point line's simulated time and the first number of its message piece;
-// false for any other line.
-bool ParsePointLine(const std::wstring& line, NetReading* r);
+// false for any other line. `caption` gets the window caption before the
+// piece, `name` the piece's first word (the measured element).
+bool ParsePointLine(const std::wstring& line, NetReading* r, std::wstring* caption = nullptr,
+                    std::wstring* name = nullptr);
 
 // "hh:mm:ss:uuuuuu" for the window's end-time field.
 std::wstring EndTimeText(double seconds);
+
+// A simulated time as the thermometer writes it (whole microseconds, cut
+// rather than rounded), back in seconds.
+double StampedSeconds(double seconds);
+
+// The four digit groups of a time text (hh mm ss uuuuuu, any separators) in
+// seconds; false when there are not four.
+bool TimeTextSeconds(const std::wstring& text, double* seconds);
+
+// How one window's run ended.
+struct NetEnd {
+  bool stopped = false;   // the run stopped by itself within the time-out
+  bool byTime = false;    // it ended by "Time reached", the one good end
+  bool journal = false;   // the journal switch was on: `message` came from it
+  std::wstring message;   // the end message in full; empty with the journal off
+  std::wstring lastTime;  // the window's time: the last display step it showed
+};
+
+// The netlist host's exit status.
+namespace net_exit {
+inline constexpr int kGood = 0;        // every run ended by "Time reached"
+inline constexpr int kUsage = 1;
+inline constexpr int kBadNetlist = 2;  // the netlist cannot be read
+inline constexpr int kSetUp = 3;       // a module, Pradelin.dll, a window that never opened
+inline constexpr int kTimeOut = 4;     // a run did not end within the time-out
+inline constexpr int kHostError = 5;   // an error of the host itself
+inline constexpr int kOtherEnd = 6;    // a run ended otherwise than by time
+}  // namespace net_exit
+
+// kGood only when every run ended by time; a run that never stopped weighs
+// more than one that ended otherwise.
+int ExitStatus(const std::vector<NetEnd>& ends);
 
 class NetlistRun {
  public:
   explicit NetlistRun(const Netlist& net, uint16_t lang = 9);
 
-  // Everything up to the open window, end time typed; returns an error text.
+  // Everything up to the open windows, end time typed; returns an error text.
   std::string Open();
-  // Power on, then pumps until the run ends (the host is told that it
-  // stopped) or `timeoutMs` passes; `progress` is called about every 200 ms.
+  // Power on in every window, each as soon as the run before has begun,
+  // then pumps until every run has stopped or `timeoutMs` passes; `progress`
+  // is called about every 200 ms. True when every run stopped.
   bool RunToEnd(int timeoutMs, const std::function<void()>& progress = {});
 
-  std::vector<NetReading> Readings() const;
-  // The message part of the last point line that is not a reading ("Time
-  // reached 1:10:00 PM"): how the run ended. Empty when none came.
-  std::wstring EndMessage() const;
+  size_t Count() const { return windows_.size(); }
+  const NetThermometer& Thermometer(size_t k = 0) const { return net_.thermometers.at(k); }
+  const ThermoWindow& Window(size_t k = 0) const { return windows_.at(k); }
+
+  // Thermometer k's reading at every display step, as its probe module
+  // recorded it: the same whatever the journal switch says.
+  std::vector<NetReading> Readings(size_t k = 0) const;
+  // The same from the point lines of window k's run that name k's element;
+  // empty with the journal off.
+  std::vector<NetReading> JournalReadings(size_t k = 0) const;
+  // The message part of the last point line of window k's run that is not a
+  // reading ("Time reached 1:10:00 PM"). Empty when none came.
+  std::wstring EndMessage(size_t k = 0) const;
+  NetEnd End(size_t k = 0) const;
+  // The host's own reading of the circuit of thermometer k, in SPICE terms:
+  // what the engine's circuit checks refuse, and more.
+  std::vector<std::string> Diagnosis(size_t k = 0) const;
+  // The display step in seconds and whether the journal switch is on, as
+  // the parameter block has them.
+  double DisplayStep() const;
+  bool JournalOn() const;
+  int64_t ReadingsDropped() const { return recorder_.Dropped(); }
+  // The probes' reports of every accepted sub-step, readings or not.
+  int64_t ProbeReports() const { return recorder_.Reports(); }
+
   std::vector<JournalLine> Journal() const { return bench_.host.Journal(); }
-  const ThermoWindow& Window() const { return window_; }
   Bench& bench() { return bench_; }
   std::string menuCaption;
 
  private:
+  void ArrangeWindows() const;
+
   Netlist net_;
   uint16_t lang_;
   Bench bench_;
   NetCircuit circuit_;
-  ThermoWindow window_;
+  ProbeRecorder recorder_;
+  HMODULE product_ = nullptr;
+  std::vector<ThermoWindow> windows_;
+  std::vector<int> runOf_;       // the recorder's run of each window, -1 if none began
+  std::vector<bool> stopped_;    // each window's run stopped by itself
 };

@@ -41,13 +41,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadNetlist{"R1 1 0 5\n.end\nR2 1 0 5\n", "line 3: text after .end"},
         BadNetlist{"R1 1 0 5\n", "no .thermometer card"},
         BadNetlist{"R1 1 0 5\n\n.thermometer TH1 R2\n", "line 3: no element R2 to measure"},
-        BadNetlist{"R1 1 0 5\n.thermometer TH1 R1\n.thermometer TH2 R1\n",
-                   "line 3: a second .thermometer card (the first is on line 2)"}));
+        BadNetlist{"R1 1 0 5\n.thermometer TH1 R1\n.thermometer TH1 R1\n",
+                   "line 3: a second thermometer TH1 (the first is on line 2)"}));
 
 TEST(Netlist, ReadsValuesWithSpiceSuffixesAndOptions) {
   const NetlistRead r = ParseNetlist(std::string("R1 a b 4.7k alpha=3.9m rth=40 cth=500m\n"
                                                  "C1 a 0 10uF\nD1 b gnd is=2p n=1.5\n") + kThermo +
-                                     ".step 0.5\n.ambient 25\n.linear\n.tend 1meg\n.end\n");
+                                     ".step 0.5\n.ambient 25\n.linear\n.tend 0.1meg\n.end\n");
   ASSERT_EQ(r.error, "");
   const NetElement& res = r.net.elements[0];
   EXPECT_EQ(res.type, "R");
@@ -61,7 +61,7 @@ TEST(Netlist, ReadsValuesWithSpiceSuffixesAndOptions) {
   EXPECT_DOUBLE_EQ(r.net.Param(param::kDisplaySpan, 0), 15);
   EXPECT_DOUBLE_EQ(r.net.Param(param::kAmbient, 0), 25);
   EXPECT_DOUBLE_EQ(r.net.Param(param::kSolver, 0), 2);
-  EXPECT_DOUBLE_EQ(r.net.endTime, 1e6);
+  EXPECT_DOUBLE_EQ(r.net.endTime, 1e5);
 }
 
 TEST(NetlistSchematic, LinksThePinsOfEachNodeInARingWithTheGroundFirst) {

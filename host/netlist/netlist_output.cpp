@@ -1,0 +1,95 @@
+#include "host/netlist/netlist_output.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string Fixed(double v, int decimals) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.*f", decimals, v);
+  return b;
+}
+
+// A gnuplot string in single quotes, where only a quote needs doubling.
+std::string Quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("''") : std::string(1, c);
+  return q + "'";
+}
+
+}  // namespace
+
+ReadingTable MakeTable(const std::vector<std::string>& names,
+                       const std::vector<std::vector<NetReading>>& columns) {
+  ReadingTable t;
+  t.names = names;
+  t.columns = columns;
+  t.columns.resize(names.size());
+  for (size_t k = 0; k < t.columns.size(); ++k)
+    for (const NetReading& r : t.columns[k]) {
+      std::vector<std::optional<double>>& row = t.rows[r.time];
+      row.resize(t.columns.size());
+      row[k] = r.celsius;
+    }
+  return t;
+}
+
+std::string CsvText(const ReadingTable& t) {
+  std::string s = "time_s";
+  if (t.names.size() == 1) s += ",temperature_C";
+  else
+    for (const std::string& n : t.names) s += "," + n + "_C";
+  s += "\n";
+  for (const auto& [time, row] : t.rows) {
+    s += Fixed(time, 6);
+    for (const std::optional<double>& v : row) s += "," + (v ? Fixed(*v, 6) : std::string());
+    s += "\n";
+  }
+  return s;
+}
+
+std::string GnuplotText(const std::string& name, const std::string& title, const ReadingTable& t,
+                        const std::vector<std::string>& labels, double ambient) {
+  std::string s = "set terminal pngcairo size 900,540 font 'sans,11' noenhanced\n"
+                  "set output " + Quoted(name + "-plot.png") + "\n"
+                  "set title " + Quoted(title) + "\n"
+                  "set xlabel 'simulated time (s)'\n"
+                  "set ylabel 'temperature (deg C)'\n"
+                  "set grid\n"
+                  "set key bottom right\n";
+  std::string plot;
+  for (size_t k = 0; k < t.columns.size(); ++k) {
+    if (t.columns[k].empty()) continue;
+    const std::string block = "$thermometer" + std::to_string(k + 1);
+    s += block + " << EOD\n" + Fixed(0, 6) + " " + Fixed(ambient, 6) + "\n";
+    for (const NetReading& r : t.columns[k]) s += Fixed(r.time, 6) + " " + Fixed(r.celsius, 6) + "\n";
+    s += "EOD\n";
+    const std::string style = t.columns[k].size() == 1 ? "linespoints pointtype 7 pointsize 1.5" : "lines";
+    const std::string label = k < labels.size() ? labels[k] : t.names[k];
+    plot += (plot.empty() ? "plot " : ", \\\n     ") + block + " using 1:2 with " + style +
+            " linewidth 2 title " + Quoted(label);
+  }
+  return s + plot + "\n";
+}
+
+std::vector<std::string> TableLines(const ReadingTable& t) {
+  std::vector<std::string> lines;
+  std::string head = "      time (s)";
+  for (const std::string& n : t.names) {
+    const std::string h = t.names.size() == 1 ? "temperature (C)" : n + " (C)";
+    head += std::string(h.size() < 16 ? 18 - h.size() : 2, ' ') + h;
+  }
+  lines.push_back(head);
+  for (const auto& [time, row] : t.rows) {
+    char cell[64];
+    std::snprintf(cell, sizeof cell, "%14.3f", time);
+    std::string line = cell;
+    for (const std::optional<double>& v : row) {
+      if (v) std::snprintf(cell, sizeof cell, "  %16.4f", *v);
+      else std::snprintf(cell, sizeof cell, "  %16s", "");
+      line += cell;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}

@@ -1,0 +1,96 @@
+// The readings whatever the journal switch says, through Pradelin.dll with
+// the reference kernel.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/kit/text.h"
+#include "host/netlist/netlist_output.h"
+#include "host/netlist/netlist_run.h"
+#include "tests/netlist/netlist_files.h"
+
+namespace {
+
+Netlist WithJournal(Netlist net, double on) {
+  net.params.emplace_back(param::kJournal, on);
+  net.paramLines.push_back(99);
+  return net;
+}
+
+struct Switched {
+  std::vector<NetReading> readings, journal;
+  NetEnd end;
+  int64_t reports = 0;
+  std::string report;
+};
+
+Switched Measure(const Netlist& net) {
+  Switched r;
+  NetlistRun run(net);
+  if (std::string e = run.Open(); !e.empty()) {
+    r.report = e;
+    return r;
+  }
+  run.RunToEnd(60000);
+  r.readings = run.Readings();
+  r.journal = run.JournalReadings();
+  r.end = run.End();
+  r.reports = run.ProbeReports();
+  r.report = run.bench().host.Tail();
+  return r;
+}
+
+TEST(JournalSwitch, ReadingsAreTheSameWithTheJournalOff) {
+  std::string e;
+  const Netlist heater = Example("heater.cir", &e);
+  ASSERT_EQ(e, "");
+  const Switched on = Measure(WithJournal(heater, 1));
+  const Switched off = Measure(WithJournal(heater, 0));
+  ASSERT_EQ(on.readings.size(), 200u) << on.report;
+  EXPECT_TRUE(on.end.byTime) << on.report;
+  EXPECT_TRUE(off.end.byTime) << off.report;
+  EXPECT_TRUE(off.end.message.empty());
+  EXPECT_FALSE(off.end.journal);
+  EXPECT_TRUE(off.journal.empty());
+  ASSERT_EQ(off.readings.size(), on.readings.size()) << off.report;
+  for (size_t i = 0; i < on.readings.size(); ++i) {
+    ASSERT_EQ(off.readings[i].time, on.readings[i].time) << i;
+    ASSERT_EQ(off.readings[i].celsius, on.readings[i].celsius) << i;
+  }
+  EXPECT_EQ(CsvText(MakeTable({"TH1"}, {off.readings})), CsvText(MakeTable({"TH1"}, {on.journal})));
+}
+
+TEST(JournalSwitch, AnEndOtherThanByTimeIsToldWithTheJournalOff) {
+  std::string e;
+  const Netlist floating = Example("noground.cir", &e);
+  ASSERT_EQ(e, "");
+  const Switched off = Measure(WithJournal(floating, 0));
+  EXPECT_TRUE(off.end.stopped) << off.report;
+  EXPECT_FALSE(off.end.byTime);
+  EXPECT_TRUE(off.end.message.empty());
+  EXPECT_EQ(ExitStatus({off.end}), net_exit::kOtherEnd);
+}
+
+// A refined display step keeps the reading of its last sub-step, at the
+// display time the journal stamps.
+TEST(JournalSwitch, RefinedStepsGiveOneReadingEach) {
+  std::string e;
+  Netlist net = Parsed("V1 1 0 20\nR1 1 0 10 alpha=0.02 rth=10 cth=1\n.thermometer TH1 R1\n"
+                       ".step 1\n.tend 5\n.newton 2\n.substeps 64\n",
+                       &e);
+  ASSERT_EQ(e, "");
+  const Switched on = Measure(net);
+  const Switched off = Measure(WithJournal(net, 0));
+  ASSERT_EQ(on.readings.size(), 5u) << on.report;
+  ASSERT_EQ(on.journal.size(), 5u) << on.report;
+  // Two Newton iterations are too few at the full display step.
+  EXPECT_GT(on.reports, 5) << on.report;
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(on.readings[i].time, on.journal[i].time) << i;
+    EXPECT_NEAR(on.readings[i].celsius, on.journal[i].celsius, 5e-7) << i;
+    EXPECT_EQ(off.readings.at(i).celsius, on.readings[i].celsius) << i;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// The CSV and the plot script of a measurement.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/netlist/netlist_output.h"
+
+namespace {
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+const std::vector<NetReading> kRising = {{0.5, 21.422149}, {1.0, 22.809185}};
+
+TEST(NetlistOutput, CsvOfOneThermometerKeepsItsHeader) {
+  const ReadingTable t = MakeTable({"TH1"}, {kRising});
+  EXPECT_EQ(CsvText(t), "time_s,temperature_C\n0.500000,21.422149\n1.000000,22.809185\n");
+}
+
+TEST(NetlistOutput, CsvHasAColumnPerThermometerAndEmptyCellsAfterAnEarlyEnd) {
+  const ReadingTable t = MakeTable({"TH1", "TH2"}, {kRising, {{0.5, 20.07182}}});
+  EXPECT_EQ(CsvText(t), "time_s,TH1_C,TH2_C\n0.500000,21.422149,20.071820\n1.000000,22.809185,\n");
+}
+
+TEST(NetlistOutput, PlotStartsAtTheAmbientAndPrintsNamesAsTheyAre) {
+  const ReadingTable t = MakeTable({"TH1", "TH2"}, {kRising, {{0.5, 20.07182}}});
+  const std::string gp = GnuplotText("two_heaters", "two_heaters: TH1 on R1, TH2 on R_2", t,
+                                     {"TH1 on R1", "TH2 on it's R_2"}, 25);
+  EXPECT_TRUE(Has(gp, "noenhanced")) << gp;
+  EXPECT_TRUE(Has(gp, "set output 'two_heaters-plot.png'\n")) << gp;
+  EXPECT_TRUE(Has(gp, "set title 'two_heaters: TH1 on R1, TH2 on R_2'\n")) << gp;
+  EXPECT_TRUE(Has(gp, "$thermometer1 << EOD\n0.000000 25.000000\n0.500000 21.422149\n1.000000 22.809185\nEOD\n"))
+      << gp;
+  EXPECT_TRUE(Has(gp, "$thermometer2 << EOD\n0.000000 25.000000\n0.500000 20.071820\nEOD\n")) << gp;
+  EXPECT_TRUE(Has(gp, "plot $thermometer1 using 1:2 with lines linewidth 2 title 'TH1 on R1'")) << gp;
+  // A single reading is drawn as a point; a quote in a name is doubled.
+  EXPECT_TRUE(Has(gp, "$thermometer2 using 1:2 with linespoints pointtype 7 pointsize 1.5 linewidth 2 "
+                      "title 'TH2 on it''s R_2'"))
+      << gp;
+}
+
+TEST(NetlistOutput, PlotLeavesOutAThermometerWithoutReadings) {
+  const ReadingTable t = MakeTable({"TH1", "TH2"}, {{}, kRising});
+  const std::string gp = GnuplotText("x", "x", t, {"TH1 on R1", "TH2 on R2"}, 20);
+  EXPECT_FALSE(Has(gp, "$thermometer1")) << gp;
+  EXPECT_TRUE(Has(gp, "plot $thermometer2 using 1:2 with lines")) << gp;
+}
+
+TEST(NetlistOutput, TableHasARowPerDisplayTime) {
+  const std::vector<std::string> lines = TableLines(MakeTable({"TH1"}, {kRising}));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "      time (s)   temperature (C)");
+  EXPECT_EQ(lines[1], "         0.500           21.4221");
+}
+
+}  // namespace
