@@ -1,5 +1,5 @@
 // What the reference kernel and the reference component modules agree on:
-// the operation codes of CalCompo besides 5 and 6, the law vector that the
+// the operation codes of CalCompo besides 5 and 6, the vectors that the
 // component fills, and the component kinds. README.md beside this file tells
 // the same for a reader.
 #pragma once
@@ -11,21 +11,45 @@
 namespace ref {
 
 // CalCompo operation codes.
-inline constexpr uint16_t kOpLaw = 1;     // the branch law at the iterate, over step T
+inline constexpr uint16_t kOpLaw = 1;     // the branch law and its state's rate at (v, i, x)
 inline constexpr uint16_t kOpDcLaw = 2;   // the branch law at the operating point
-inline constexpr uint16_t kOpAccept = 5;  // the sub-step is accepted: advance the states
+inline constexpr uint16_t kOpState = 3;   // the branch's state as the last accepted sub-step left it
+inline constexpr uint16_t kOpAccept = 5;  // the sub-step is accepted: the state becomes x
 inline constexpr uint16_t kOpReport = 6;  // every state has advanced: read out, report
 
-// The law F(v, i) = 0 of one branch, linearised at (v, i), written by the
-// component into the vector the kernel passes as Vi.
+// A branch has at most one state x (a capacitor's voltage, a resistor's
+// temperature) with dx/dt = g(v, i, x), and one law F(v, i, x) = 0. The
+// kernel integrates every state; the component only evaluates.
+//
+// The vector the kernel passes as Vi: at operations 1 and 5 the kernel puts
+// the state x in kLawState first; at 1 and 2 the component writes the law.
 inline constexpr int kLawDv = 0;     // dF/dv
 inline constexpr int kLawDi = 1;     // dF/di
-inline constexpr int kLawF = 2;      // F(v, i)
+inline constexpr int kLawF = 2;      // F(v, i, x)
 inline constexpr int kLawScale = 3;  // size of F's terms: converged when |F| <= tol * scale
-inline constexpr int kLawLength = 4;
+inline constexpr int kLawDx = 4;     // dF/dx
+inline constexpr int kLawRate = 5;   // g(v, i, x) = dx/dt
+inline constexpr int kLawRateDv = 6;
+inline constexpr int kLawRateDi = 7;
+inline constexpr int kLawRateDx = 8;
+inline constexpr int kLawState = 9;  // input: the state at which to evaluate or to accept
+inline constexpr int kLawLength = 10;
+
+// At operation 3 the component writes its state into the same vector.
+inline constexpr int kStateHas = 0;        // 1 when the branch has a state, 0 otherwise
+inline constexpr int kStateValue = 1;      // x at the start of the sub-step
+inline constexpr int kStateReference = 2;  // where the state rests: errors are shares of x - this
+inline constexpr int kStateAbsolute = 3;   // an error this small is always good enough
 
 struct BranchLaw {
   double dv = 0, di = 0, f = 0, scale = 0;
+  double dx = 0;                   // dF/dx
+  double g = 0, gv = 0, gi = 0, gx = 0;  // dx/dt and its derivatives
+};
+
+struct BranchState {
+  bool has = false;
+  double x = 0, reference = 0, absolute = 0;
 };
 
 // Ok values that the engine dispatches on after FuncCompo.
@@ -57,5 +81,11 @@ inline constexpr int kCth = 3;    // resistor: J/K
 inline constexpr double kResistorReferenceC = 20.0;
 // The diode's law is taken at this junction temperature (SPICE's nominal).
 inline constexpr double kDiodeC = 27.0;
+
+// Parameter entry the kernel reads its local error tolerance from: a share
+// of each state's distance from rest. Absent, 0 or not a number: the default;
+// 1 or more: no error control, one internal step per sub-step.
+inline constexpr int kParamLocalTolerance = 20;
+inline constexpr double kDefaultLocalTolerance = 1e-5;
 
 }  // namespace ref

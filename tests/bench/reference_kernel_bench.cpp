@@ -1,14 +1,21 @@
-// What the reference kernel's Newton call costs as a circuit grows, beside
-// one wait and release of its lock, side by side in one run. The dense
-// system grows with the cube of the branches. Figures only.
+// What the reference kernel costs: per display step on the heater and the
+// RC example against the previous scheme (one integration step per sub-step,
+// kept in tests/bench/previous_scheme), and per Newton call as a circuit
+// grows, beside one wait and release of its lock; side by side in one run.
+// Figures only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "host/kit/bench_timing.h"
 #include "engine/peer_entries.h"
 #include "tests/reference/engine_harness.h"
+#include "tests/reference/reference_files.h"
 
 namespace {
 
@@ -32,7 +39,56 @@ double MicrosPerCall(int n, F&& f) {
   return MicrosSince(start) / n;
 }
 
+struct SchemeRun {
+  double secondsPerStep = 0;  // in Newton and FuncCompo
+  int newtonCalls = 0, readings = 0;
+  std::vector<HarnessReading> r;
+};
+
+SchemeRun RunScheme(const Netlist& net, const std::wstring& prefix, int repeats) {
+  SchemeRun best;
+  for (int k = 0; k < repeats; ++k) {
+    EngineHarness h(net, prefix);
+    EXPECT_TRUE(h.Prepare()) << h.error;
+    std::vector<HarnessReading> r;
+    EXPECT_TRUE(h.Run(net.endTime, &r)) << h.error;
+    const double per = h.kernelSeconds / static_cast<double>(std::max<size_t>(r.size(), 1));
+    if (k == 0 || per < best.secondsPerStep) best = {per, h.newtonCalls, static_cast<int>(r.size()), r};
+  }
+  return best;
+}
+
+// Largest difference between two runs' readings, as a share of the largest rise.
+double Apart(const std::vector<HarnessReading>& a, const std::vector<HarnessReading>& b) {
+  double worst = 0, peak = 0;
+  for (size_t k = 0; k < a.size() && k < b.size(); ++k) {
+    worst = std::fmax(worst, std::fabs(a[k].celsius - b[k].celsius));
+    peak = std::fmax(peak, std::fabs(b[k].celsius - 20));
+  }
+  return worst / peak;
+}
+
 }  // namespace
+
+TEST(ReferenceKernelBench, DisplayStepAgainstThePreviousScheme) {
+  for (const char* example : {"heater.cir", "rc.cir"}) {
+    std::string e;
+    const Netlist net = ExampleNetlist(example, &e);
+    ASSERT_EQ(e, "");
+    // Alternating, best of three each: both see the same machine.
+    const SchemeRun previous = RunScheme(net, L"prev_", 3);
+    const SchemeRun present = RunScheme(net, L"", 3);
+    const SchemeRun previous2 = RunScheme(net, L"prev_", 3);
+    const double prevPer = std::fmin(previous.secondsPerStep, previous2.secondsPerStep);
+    ASSERT_EQ(present.readings, previous.readings);
+    std::printf("%-10s kernel per display step: previous %7.1f us (%d Newton calls), present "
+                "%7.1f us (%d Newton calls): ratio %.2f; previous apart from present by %.4f %% "
+                "of the peak rise\n",
+                example, prevPer * 1e6, previous.newtonCalls, present.secondsPerStep * 1e6,
+                present.newtonCalls, present.secondsPerStep / prevPer,
+                Apart(previous.r, present.r) * 100);
+  }
+}
 
 TEST(ReferenceKernelBench, NewtonCallAgainstTheLockRoundTrip) {
   HMODULE k = LoadLibraryW(L"Calvanor.dll");

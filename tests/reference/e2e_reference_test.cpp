@@ -53,8 +53,11 @@ TEST(ReferenceThroughTheDll, HeaterEndsAtItsTimeOnTheClosedForm) {
   EXPECT_EQ(m.message.rfind(L"Time reached ", 0), 0u) << Narrow(m.message) << "\n" << m.report;
   ASSERT_EQ(m.readings.size(), 200u) << m.report;
   const double p = 1.44, rth = 40, tau = 20;
-  for (const NetReading& r : m.readings)
-    ASSERT_NEAR(r.celsius, 20 + p * rth * (1 - std::exp(-r.time / tau)), 1e-4) << r.time;
+  // The kernel's local tolerance is 1e-5 of the rise; the window's value is a single.
+  for (const NetReading& r : m.readings) {
+    const double rise = p * rth * (1 - std::exp(-r.time / tau));
+    ASSERT_NEAR(r.celsius, 20 + rise, 1e-4 * rise + 1e-5) << r.time;
+  }
   EXPECT_NEAR(m.readings.back().time, 100, 1e-6);
   EXPECT_NEAR(m.readings.back().celsius, 20 + p * rth * (1 - std::exp(-100 / tau)), 0.5);
 }
@@ -80,7 +83,8 @@ TEST_P(ReferenceAgainstNgspice, ReadingsThroughTheDllFollowTheCoupledTransient) 
   EXPECT_LT(worst, 0.005);
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, ReferenceAgainstNgspice, ::testing::Values("heater", "diode"));
+INSTANTIATE_TEST_SUITE_P(Examples, ReferenceAgainstNgspice,
+                         ::testing::Values("heater", "diode", "rc"));
 
 TEST(ReferenceThroughTheDll, CircuitWithoutGroundShowsItsCheckMessage) {
   const Measured m = Measure("noground.cir");

@@ -8,6 +8,7 @@
 #include "base/checked_round.h"
 #include "engine/component_entries.h"
 #include "engine/peer_entries.h"
+#include "host/reference/branch_law.h"
 
 namespace {
 
@@ -35,9 +36,46 @@ class BoundedLock {
 
 constexpr char kLockNotFree[] = "the kernel's lock was not free within 10 s";
 
+// The reference modules under another prefix, as AddReferenceModules loads
+// the present ones.
+std::string AddPrefixedModules(const std::wstring& prefix, ModuleTable* table) {
+  static const std::pair<const wchar_t*, uint32_t> kModules[] = {
+      {L"Calvanor.dll", 0},
+      {L"refground.dll", ref::kind::kGround},
+      {L"refresistor.dll", ref::kind::kResistor},
+      {L"refvsource.dll", ref::kind::kVoltageSource},
+      {L"refisource.dll", ref::kind::kCurrentSource},
+      {L"refcapacitor.dll", ref::kind::kCapacitor},
+      {L"refdiode.dll", ref::kind::kDiode},
+      {L"refprobe.dll", ref::kind::kProbe},
+  };
+  for (const auto& [file, kind] : kModules) {
+    const std::wstring name = prefix + file;
+    HMODULE h = LoadLibraryW(name.c_str());
+    if (!h) return "cannot load " + std::string(name.begin(), name.end());
+    table->Add(name, h, kind);
+  }
+  return "";
+}
+
+// Seconds on the performance counter since `start`.
+double SecondsSince(const LARGE_INTEGER& start) {
+  LARGE_INTEGER now, f;
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&f);
+  return static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(f.QuadPart);
+}
+
+LARGE_INTEGER Now() {
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return t;
+}
+
 }  // namespace
 
-EngineHarness::EngineHarness(const Netlist& net) : net_(net) {
+EngineHarness::EngineHarness(const Netlist& net, const std::wstring& modulePrefix)
+    : net_(net), prefix_(modulePrefix) {
   circuit_ = BuildSchematic(net_, &schematic_);
   FillParams(net_, &params);
   pinNodes_.resize(schematic_.Length());
@@ -56,7 +94,9 @@ bool EngineHarness::Fail(const std::string& why) {
 }
 
 bool EngineHarness::Prepare() {
-  if (std::string e = AddReferenceModules(&table_); !e.empty()) return Fail(e);
+  const std::string loaded =
+      prefix_.empty() ? AddReferenceModules(&table_) : AddPrefixedModules(prefix_, &table_);
+  if (!loaded.empty()) return Fail(loaded);
   kernel_ = HandleOf(table_[0]);
   // Reduction: one element per call, PR grown ahead of each call.
   const int64_t last = schematic_.Length() - 1;
@@ -214,8 +254,10 @@ bool EngineHarness::Pass(uint16_t op, bool last, std::vector<std::wstring>* piec
     {
       BoundedLock lock(mutex_);
       if (!lock.Held()) return Fail(kLockNotFree);
+      const LARGE_INTEGER start = Now();
       err = func(&copy, op, static_cast<int32_t>(c), ai_.Var(), &iq, static_cast<int32_t>(b),
                  true, ano.data(), kAnoUnits, &ok);
+      kernelSeconds += SecondsSince(start);
     }
     if (pieces && last) {
       std::wstring text(ano.data(), wcsnlen(ano.data(), kAnoUnits));
@@ -272,7 +314,9 @@ bool EngineHarness::Run(double endTime, std::vector<HarnessReading>* readings,
         {
           BoundedLock lock(mutex_);
           if (!lock.Held()) return Fail(kLockNotFree);
+          const LARGE_INTEGER start = Now();
           if (newton(&blk_)) blk_.Err = true;
+          kernelSeconds += SecondsSince(start);
         }
         ++newtonCalls;
         if (!blk_.Err) break;

@@ -28,7 +28,9 @@ struct HarnessReading {
 
 class EngineHarness {
  public:
-  explicit EngineHarness(const Netlist& net);
+  // The modules are the reference ones, or those whose files carry this
+  // prefix before the same names (a previous scheme kept for benchmarks).
+  explicit EngineHarness(const Netlist& net, const std::wstring& modulePrefix = L"");
 
   // Reduction, numbering and set-up; false with `error` set.
   bool Prepare();
@@ -57,6 +59,7 @@ class EngineHarness {
   std::string error;
   int newtonCalls = 0;
   int refinements = 0;
+  double kernelSeconds = 0;  // inside Newton and FuncCompo, lock waits excluded
   ParamBlock params;
 
  private:
@@ -72,6 +75,7 @@ class EngineHarness {
   }
 
   Netlist net_;
+  std::wstring prefix_;
   ModuleTable table_;
   Schematic schematic_;
   NetCircuit circuit_;

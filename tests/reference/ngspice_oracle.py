@@ -102,6 +102,9 @@ def element_lines(net, thermal):
 
 
 OPTIONS = ".options temp=27 tnom=27 reltol=1e-9 abstol=1e-15 vntol=1e-12 gmin=1e-18 numdgt=15"
+# Gear's second order: the trapezoidal rule rings on a current source into a
+# resistor that heats fast, and ngspice then crawls through 300,000 steps.
+TRAN_OPTIONS = OPTIONS.replace("reltol=1e-9", "reltol=1e-7") + " method=gear"
 
 
 def ngspice(deck, work):
@@ -151,7 +154,7 @@ def transient(net, name, out, lines, node, suffix):
     step, tend = net["step"], net["tend"]
     deck = ("* %s\n%s\n%s\n.ic v(%s)=%r\n.control\nset numdgt=15\ntran %r %r 0 %r uic\n"
             "linearize v(%s)\nwrdata %s v(%s)\n.endc\n.end\n") % (
-        name, "\n".join(lines), OPTIONS.replace("reltol=1e-9", "reltol=1e-7"), node,
+        name, "\n".join(lines), TRAN_OPTIONS, node,
         net["ambient"], step, tend, step / 50, node,
         os.path.join(out, name + suffix + ".raw"), node)
     log = ngspice(deck, os.path.join(out, name + suffix + ".cir"))

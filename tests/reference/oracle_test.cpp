@@ -1,7 +1,9 @@
 // The reference kernel against ngspice, which no one here wrote: operating
 // points of every example with a ground, and the thermometer's readings
-// against the thermal analogue and the coupled electro-thermal transient.
-// The oracle's files come from ngspice_oracle.py, run by CTest before this.
+// against the thermal analogue and the coupled electro-thermal transient, on
+// the examples and on circuits drawn to have electrical and thermal time
+// constants down to a tenth of the display step and below. The oracle's
+// files come from ngspice_oracle.py, run by CTest before this.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,26 +20,77 @@ std::string OracleFile(const std::string& name) {
   return std::string(PRADELIN_ORACLE_DIR) + "/" + name;
 }
 
-// Largest deviation of the readings from the oracle's curve, as a share of
-// the oracle's temperature rise at that time.
-double WorstShareOfRise(const std::vector<HarnessReading>& ours,
-                        const std::vector<std::pair<std::string, double>>& oracle, double ambient) {
-  double worst = 0;
+struct Deviation {
+  double worst = 0;   // largest |ours - ngspice| as a share of ngspice's rise then
+  double at = 0;      // the time of it
+};
+
+// The oracle is sampled at every display step; each reading is compared
+// with the sample nearest in time, as a share of the oracle's temperature
+// rise at that time.
+Deviation WorstShareOfRise(const std::vector<HarnessReading>& ours,
+                           const std::vector<std::pair<std::string, double>>& oracle,
+                           double ambient) {
+  std::vector<double> times;
+  for (const auto& [t, v] : oracle) times.push_back(std::stod(t));
+  Deviation d;
   for (const HarnessReading& r : ours) {
-    // The oracle is sampled at every display step: take the nearest time.
-    const auto it = std::min_element(oracle.begin(), oracle.end(), [&](const auto& a, const auto& b) {
-      return std::fabs(std::stod(a.first) - r.time) < std::fabs(std::stod(b.first) - r.time);
-    });
-    EXPECT_NEAR(std::stod(it->first), r.time, 1e-9);
-    const double rise = std::fmax(std::fabs(it->second - ambient), 1e-3);
-    worst = std::fmax(worst, std::fabs(r.celsius - it->second) / rise);
+    const auto it = std::lower_bound(times.begin(), times.end(), r.time);
+    size_t k = static_cast<size_t>(it - times.begin());
+    if (k == times.size() || (k > 0 && r.time - times[k - 1] < times[k] - r.time)) --k;
+    EXPECT_NEAR(times[k], r.time, 1e-9);
+    const double rise = std::fmax(std::fabs(oracle[k].second - ambient), 1e-3);
+    const double share = std::fabs(r.celsius - oracle[k].second) / rise;
+    if (share > d.worst) d = {share, r.time};
   }
-  return worst;
+  return d;
 }
 
-class AgainstNgspice : public ::testing::TestWithParam<std::string> {};
+struct Case {
+  const char* name;
+  bool example;  // in examples/, else in tests/reference/cases/
+};
 
-TEST_P(AgainstNgspice, OperatingPointAgreesWithin1e6) {
+std::ostream& operator<<(std::ostream& o, const Case& c) { return o << c.name; }
+
+Netlist CaseNetlist(const Case& c, std::string* error) {
+  const std::string file = std::string(c.name) + ".cir";
+  return c.example ? ExampleNetlist(file, error) : NetlistAt(CasePath(file), error);
+}
+
+class AgainstNgspice : public ::testing::TestWithParam<Case> {};
+
+TEST_P(AgainstNgspice, ReadingsFollowTheCoupledTransientWithinHalfAPercent) {
+  std::string e;
+  const Netlist net = CaseNetlist(GetParam(), &e);
+  ASSERT_EQ(e, "");
+  EngineHarness h(net);
+  ASSERT_TRUE(h.Prepare()) << h.error;
+  std::vector<HarnessReading> r;
+  ASSERT_TRUE(h.Run(net.endTime, &r)) << h.error;
+  ASSERT_FALSE(r.empty());
+  const auto oracle = ReadPairs(OracleFile(std::string(GetParam().name) + ".tran"));
+  ASSERT_FALSE(oracle.empty());
+  const Deviation d = WorstShareOfRise(r, oracle, net.Param(param::kAmbient, 20));
+  std::printf("%-22s display step %6.3g s: largest deviation %.5f %% of the rise (t = %g s)\n",
+              GetParam().name, r.front().time, d.worst * 100, d.at);
+  EXPECT_LT(d.worst, 0.005);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Circuits, AgainstNgspice,
+    ::testing::Values(Case{"heater", true}, Case{"diode", true}, Case{"rc", true},
+                      Case{"rc_heat", false}, Case{"rc_heat_coarse", false},
+                      Case{"rc_bleeder", false}, Case{"rc_bleeder_coarse", false},
+                      Case{"parallel_taus", false}, Case{"parallel_taus_slow", false},
+                      Case{"diode_fast", false}, Case{"isource_alpha", false},
+                      Case{"isource_alpha_fast", false}, Case{"negative_alpha", false},
+                      Case{"negative_alpha_fast", false}, Case{"rc_stiff", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class OperatingPointAgainstNgspice : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(OperatingPointAgainstNgspice, AgreesWithin1e6) {
   std::string e;
   EngineHarness h(ExampleNetlist(GetParam() + ".cir", &e));
   ASSERT_EQ(e, "");
@@ -55,21 +108,8 @@ TEST_P(AgainstNgspice, OperatingPointAgreesWithin1e6) {
   EXPECT_EQ(voltages, h.Nodes().size());
 }
 
-TEST_P(AgainstNgspice, ReadingsFollowTheCoupledTransientWithinHalfAPercent) {
-  std::string e;
-  const Netlist net = ExampleNetlist(GetParam() + ".cir", &e);
-  EngineHarness h(net);
-  ASSERT_TRUE(h.Prepare()) << h.error;
-  std::vector<HarnessReading> r;
-  ASSERT_TRUE(h.Run(net.endTime, &r)) << h.error;
-  const auto oracle = ReadPairs(OracleFile(GetParam() + ".tran"));
-  ASSERT_FALSE(oracle.empty());
-  const double worst = WorstShareOfRise(r, oracle, net.Param(param::kAmbient, 20));
-  std::cout << GetParam() << ": largest deviation " << worst * 100 << " % of the rise\n";
-  EXPECT_LT(worst, 0.005);
-}
-
-INSTANTIATE_TEST_SUITE_P(Examples, AgainstNgspice, ::testing::Values("heater", "diode"));
+INSTANTIATE_TEST_SUITE_P(Examples, OperatingPointAgainstNgspice,
+                         ::testing::Values("heater", "diode", "rc"));
 
 TEST(AgainstNgspice, HeaterFollowsTheThermalAnalogueWithinHalfAPercent) {
   std::string e;
@@ -80,9 +120,9 @@ TEST(AgainstNgspice, HeaterFollowsTheThermalAnalogueWithinHalfAPercent) {
   ASSERT_TRUE(h.Run(net.endTime, &r)) << h.error;
   const auto oracle = ReadPairs(OracleFile("heater.analog"));
   ASSERT_FALSE(oracle.empty());
-  const double worst = WorstShareOfRise(r, oracle, 20);
-  std::cout << "heater against the thermal analogue: " << worst * 100 << " % of the rise\n";
-  EXPECT_LT(worst, 0.005);
+  const Deviation d = WorstShareOfRise(r, oracle, 20);
+  std::printf("heater against the thermal analogue: %.5f %% of the rise\n", d.worst * 100);
+  EXPECT_LT(d.worst, 0.005);
 }
 
 }  // namespace

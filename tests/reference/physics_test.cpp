@@ -20,6 +20,8 @@ Netlist Parse(const std::string& text) {
 }  // namespace
 
 TEST(ReferencePhysics, HeaterFollowsTheClosedFormAtEveryDisplayStep) {
+  // Within the kernel's local tolerance (1e-5 of the rise) and some margin
+  // for its accumulation over 200 display steps.
   std::string e;
   const Netlist net = ExampleNetlist("heater.cir", &e);
   ASSERT_EQ(e, "");
@@ -29,8 +31,10 @@ TEST(ReferencePhysics, HeaterFollowsTheClosedFormAtEveryDisplayStep) {
   ASSERT_TRUE(h.Run(net.endTime, &r)) << h.error;
   ASSERT_EQ(r.size(), 200u);
   const double p = 12.0 * 12.0 / 100.0, rth = 40, tau = 40 * 0.5;
-  for (const HarnessReading& x : r)
-    ASSERT_NEAR(x.celsius, 20 + p * rth * (1 - std::exp(-x.time / tau)), 1e-6) << "t " << x.time;
+  for (const HarnessReading& x : r) {
+    const double rise = p * rth * (1 - std::exp(-x.time / tau));
+    ASSERT_NEAR(x.celsius, 20 + rise, 1e-4 * rise) << "t " << x.time;
+  }
   EXPECT_NEAR(r.back().celsius, 20 + p * rth * (1 - std::exp(-100.0 / tau)), 0.5);
 }
 
@@ -45,8 +49,8 @@ TEST(ReferencePhysics, HeatingResistorSettlesWhereItsPowerAndResistanceAgree) {
   const double t = (-b + std::sqrt(b * b - 4 * a * c)) / (2 * a);
   EXPECT_NEAR(r.back().celsius, t, 1e-4);
   EXPECT_NEAR(h.Current("R1"), 10 / (50 * (1 + 0.004 * (t - 20))), 1e-8);
-  // Heating feeds back: Newton needs more than one call per sub-step.
-  EXPECT_GT(h.newtonCalls, static_cast<int>(r.size()));
+  // The kernel iterates the heating and the circuit together inside a call.
+  EXPECT_EQ(h.newtonCalls, static_cast<int>(r.size()));
 }
 
 TEST(ReferencePhysics, DiodeOperatingPointHoldsItsLawAndKirchhoff) {
@@ -61,18 +65,18 @@ TEST(ReferencePhysics, DiodeOperatingPointHoldsItsLawAndKirchhoff) {
   EXPECT_NEAR(h.Voltage("R1") + vd, 5.0, 1e-12);
   EXPECT_NEAR(h.Voltage("R1"), 47 * (1 + 0.0039 * (20 - 20)) * id, 1e-9);
   EXPECT_NEAR(h.Current("V1"), -id, 1e-12);
-  EXPECT_GT(h.newtonCalls, 3);  // the exponential really iterates
+  EXPECT_EQ(h.newtonCalls, 1);  // the exponential is iterated inside the call
 }
 
-TEST(ReferencePhysics, CapacitorChargesByBackwardEulerSteps) {
-  // tau = 0.1 s, display step 0.01 s: v_n = E (1 - (1 + h/tau)^-n).
+TEST(ReferencePhysics, CapacitorChargesOnItsExponential) {
+  // tau = 0.1 s, display step 0.01 s.
   EngineHarness h(Parse("V1 1 0 10\nR1 1 2 1k\nC1 2 0 100u\n.thermometer TH1 R1\n"
                         ".step 0.01\n.end\n"));
   ASSERT_TRUE(h.Prepare()) << h.error;
   std::vector<HarnessReading> r;
   ASSERT_TRUE(h.Run(0.3, &r)) << h.error;
-  const double n = static_cast<double>(r.size());
-  EXPECT_NEAR(h.Voltage("C1"), 10 * (1 - std::pow(1 + 0.1, -n)), 1e-9);
+  const double v = 10 * (1 - std::exp(-r.back().time / 0.1));
+  EXPECT_NEAR(h.Voltage("C1"), v, 1e-4 * v);
   EXPECT_NEAR(h.Current("C1"), (10 - h.Voltage("C1")) / 1000, 1e-12);
   EXPECT_EQ(r.back().celsius, 20.0);  // rth 0: the resistor does not heat
 }
@@ -116,24 +120,15 @@ TEST(ReferencePhysics, ProbeDrawsNoCurrent) {
   EXPECT_NEAR(h.Current("R1"), 0.12, 1e-15);
 }
 
-TEST(ReferencePhysics, RefinedStepsGiveTheSameHeating) {
-  // From the second display step on, two Newton calls are too few for the
-  // change over a whole display step of a strongly heating resistor: the
-  // step is refined, and the heating still settles where it must.
-  const char* text = "V1 1 0 20\nR1 1 0 10 alpha=0.02 rth=10 cth=1\n.thermometer TH1 R1\n"
-                     ".step 2\n.tol 1e-13\n.substeps 1024\n.end\n";
-  EngineHarness coarse(Parse(text)), fine(Parse(text));
-  ASSERT_TRUE(coarse.Prepare()) << coarse.error;
-  ASSERT_TRUE(fine.Prepare()) << fine.error;
-  std::vector<HarnessReading> a, b;
-  ASSERT_TRUE(coarse.Run(1, &a)) << coarse.error;
-  coarse.params[param::kNewtonMax] = 2;
-  ASSERT_TRUE(coarse.Run(100, &a)) << coarse.error;
-  ASSERT_TRUE(fine.Run(100, &b)) << fine.error;
-  EXPECT_GT(coarse.refinements, 0);
-  EXPECT_EQ(fine.refinements, 0);
-  // x = Rth V^2 / (R0 (1 + 0.02 x)): x (1 + 0.02 x) = 400 for the rise x.
-  const double x = (-1 + std::sqrt(1 + 4 * 0.02 * 400)) / (2 * 0.02);
-  EXPECT_NEAR(a.back().celsius, 20 + x, 1e-3);
-  EXPECT_NEAR(b.back().celsius, 20 + x, 1e-3);
+TEST(ReferencePhysics, ALocalToleranceBeyondReachIsRefusedToTheEngineUntilItsLimit) {
+  // No internal step meets a local tolerance of 1e-300: every sub-step is
+  // answered "not converged", the engine refines to its limit and ends the run.
+  EngineHarness h(Parse("V1 1 0 20\nR1 1 0 10 alpha=0.02 rth=10 cth=1\n.thermometer TH1 R1\n"
+                        ".step 2\n.param 20 1e-300\n.substeps 8\n.newton 3\n.end\n"));
+  ASSERT_TRUE(h.Prepare()) << h.error;
+  std::vector<HarnessReading> r;
+  EXPECT_FALSE(h.Run(10, &r));
+  EXPECT_EQ(h.error, "Number of points reached");
+  EXPECT_EQ(h.refinements, 4);  // 2, 4, 8, then 16 is past the limit
+  EXPECT_TRUE(r.empty());
 }

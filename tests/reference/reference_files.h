@@ -16,6 +16,18 @@ inline std::wstring ExamplePath(const std::string& file) {
   return std::wstring(p.begin(), p.end());
 }
 
+// The netlists drawn for the comparisons with ngspice, beside the tests.
+inline std::wstring CasePath(const std::string& file) {
+  const std::string p = std::string(PRADELIN_SOURCE_DIR) + "/tests/reference/cases/" + file;
+  return std::wstring(p.begin(), p.end());
+}
+
+inline Netlist NetlistAt(const std::wstring& path, std::string* error) {
+  NetlistRead r = ReadNetlistFile(path);
+  *error = r.error;
+  return r.net;
+}
+
 inline Netlist ExampleNetlist(const std::string& file, std::string* error) {
   NetlistRead r = ReadNetlistFile(ExamplePath(file));
   *error = r.error;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 
 #include "host/reference/kernel/checked_arrays.h"
@@ -72,19 +73,34 @@ MODULE_EXPORT bool CalCompo(uint16_t Op, PTAc* A, PTRc* R, uint16_t, TabDll*, in
     std::memcpy(call.values, call.rc->RDonne, sizeof(call.values));
     call.ano = Ano;
     call.anoUnits = N;
+    if ((Op == ref::kOpLaw || Op == ref::kOpAccept) && Vi) call.x = ref::AtVar(Vi, ref::kLawState);
     switch (Op) {
       case ref::kOpLaw:
       case ref::kOpDcLaw: {
         if (!Vi) return true;
         const ref::BranchLaw law = ref::Law(call);
-        ref::AtVar(Vi, ref::kLawDv) = law.dv;
-        ref::AtVar(Vi, ref::kLawDi) = law.di;
-        ref::AtVar(Vi, ref::kLawF) = law.f;
-        ref::AtVar(Vi, ref::kLawScale) = law.scale;
+        const double out[] = {law.dv, law.di, law.f, law.scale, law.dx,
+                              law.g, law.gv, law.gi, law.gx};
+        static_assert(std::size(out) == ref::kLawState);
+        for (int k = 0; k < ref::kLawState; ++k) {
+          if (!std::isfinite(out[k])) return true;
+          ref::AtVar(Vi, k) = out[k];
+        }
         *Ok = ref::kOkNothing;
-        return !(std::isfinite(law.f) && std::isfinite(law.dv) && std::isfinite(law.di));
+        return false;
+      }
+      case ref::kOpState: {
+        if (!Vi) return true;
+        const ref::BranchState st = ref::State(call);
+        ref::AtVar(Vi, ref::kStateHas) = st.has ? 1.0 : 0.0;
+        ref::AtVar(Vi, ref::kStateValue) = st.x;
+        ref::AtVar(Vi, ref::kStateReference) = st.reference;
+        ref::AtVar(Vi, ref::kStateAbsolute) = st.absolute;
+        *Ok = ref::kOkNothing;
+        return !std::isfinite(st.x);
       }
       case ref::kOpAccept:
+        if (!Vi || !std::isfinite(call.x)) return true;
         *Ok = ref::Accept(call);
         return false;
       case ref::kOpReport:

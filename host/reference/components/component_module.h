@@ -33,20 +33,21 @@ struct BranchCall {
   PTRc pr = nullptr;
   PTAc schematic = nullptr;
   double ta = 0, t = 0, dxt = 0;
+  double x = 0;  // the state the kernel asks about (operations 1 and 5)
   double values[kValueCount] = {};
   wchar_t* ano = nullptr;
   int32_t anoUnits = 0;
 
   // The operating point is asked for, rather than a step of length t.
   bool Dc() const { return op == kOpDcLaw || !(t > 0); }
-  // The sub-step starts from the initial state.
-  bool FirstStep() const { return dxt - t <= t * 1e-9; }
   // Par2 of schematic component k, checked.
   double& Temperature(int64_t k) const;
 };
 
 BranchLaw Law(const BranchCall& call);
-// Operation 5: advance the states to the end of the sub-step; returns Ok.
+// Operation 3: the state as the last accepted sub-step left it.
+BranchState State(const BranchCall& call);
+// Operation 5: the state becomes call.x, the end of the sub-step; returns Ok.
 int16_t Accept(BranchCall& call);
 // Operation 6: read out and report; false on failure.
 bool Report(BranchCall& call);

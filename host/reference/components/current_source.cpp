@@ -11,6 +11,7 @@ BranchLaw Law(const BranchCall& call) {
   const double is = call.values[value::kMain];
   return {0, 1, call.i - is, std::fabs(call.i) + std::fabs(is) + 1e-12};
 }
+BranchState State(const BranchCall&) { return {}; }
 int16_t Accept(BranchCall&) { return kOkNothing; }
 bool Report(BranchCall&) { return true; }
 

@@ -32,6 +32,7 @@ BranchLaw Law(const BranchCall& call) {
   const double f = call.i - id - gd * (call.v - vx);
   return {-gd, 1, f, std::fabs(call.i) + std::fabs(id) + is};
 }
+BranchState State(const BranchCall&) { return {}; }
 int16_t Accept(BranchCall&) { return kOkNothing; }
 bool Report(BranchCall&) { return true; }
 

@@ -7,6 +7,7 @@ namespace ref {
 const KindInfo kThisKind{kind::kGround, 1, 0, false};
 
 BranchLaw Law(const BranchCall& call) { return {0, 1, call.i, 1}; }
+BranchState State(const BranchCall&) { return {}; }
 int16_t Accept(BranchCall&) { return kOkNothing; }
 bool Report(BranchCall&) { return true; }
 

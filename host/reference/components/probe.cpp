@@ -16,6 +16,7 @@ const KindInfo kThisKind{kind::kProbe, 2, 1, true};
 
 BranchLaw Law(const BranchCall& call) { return {0, 1, call.i, std::fabs(call.i) + 1e-9}; }
 
+BranchState State(const BranchCall&) { return {}; }
 int16_t Accept(BranchCall&) { return kOkNothing; }
 
 bool Report(BranchCall& call) {

@@ -11,6 +11,7 @@ BranchLaw Law(const BranchCall& call) {
   const double e = call.values[value::kMain];
   return {1, 0, call.v - e, std::fabs(call.v) + std::fabs(e) + 1e-6};
 }
+BranchState State(const BranchCall&) { return {}; }
 int16_t Accept(BranchCall&) { return kOkNothing; }
 bool Report(BranchCall&) { return true; }
 

@@ -5,7 +5,9 @@
 // in README.md). No exception leaves an entry.
 #include <windows.h>
 
+#include <cmath>
 #include <type_traits>
+#include <vector>
 
 #include "host/reference/branch_law.h"
 #include "host/reference/kernel/checked_arrays.h"
@@ -13,6 +15,8 @@
 #include "host/reference/kernel/loop_matrix.h"
 #include "engine/peer_entries.h"
 #include "module/dyn_array.h"
+#include "host/reference/kernel/run_memo.h"
+#include "host/reference/kernel/tr_bdf2.h"
 
 #define KERNEL_EXPORT extern "C" __declspec(dllexport)
 
@@ -24,6 +28,41 @@ constexpr int32_t kLinLawFailed = 2;
 constexpr int32_t kLinBadBlock = 3;
 
 bool StopAsked(const TBlockPar* b) { return b->Termine && *b->Termine; }
+
+// Parameter entry of the local error tolerance, through the host's block.
+double LocalTolerance(const TBlockPar& b) {
+  if (!b.Parms || !*b.Parms || DynLength(*b.Parms) <= ref::kParamLocalTolerance)
+    return ref::kDefaultLocalTolerance;
+  const double v = (*b.Parms)[ref::kParamLocalTolerance];
+  return std::isfinite(v) && v > 0 ? v : ref::kDefaultLocalTolerance;
+}
+
+// The whole sub-step from Dxt - T to Dxt, to the kernel's own tolerances.
+bool SolveSubStep(TBlockPar& b) {
+  ref::CircuitStep step(b);
+  const ref::RunKey key = ref::KeyOf(b);
+  ref::RunMemo memo = ref::Recall(key);
+  const double start = b.Dxt - b.T;
+  // The engine calls again for a sub-step that failed: the answer is the same.
+  if (b.T > 0 && memo.failedStart == start && memo.failedSpan == b.T) return false;
+  ref::StepControl control;
+  control.newtonTol = ref::Tolerance(b.VPci);
+  control.localTol = LocalTolerance(b);
+  if (memo.end >= 0 && std::fabs(memo.end - start) <= 1e-9 * std::fmax(std::fabs(start), b.T))
+    control.hint = memo.hint;
+  std::vector<double> states;
+  const ref::StepOutcome r = ref::AdvanceSubStep(step, control, &states);
+  if (r.converged) {
+    // Vj is the kernel's own: it carries the end states to operation 5.
+    for (int32_t k = 0; k < step.Branches(); ++k) ref::At(b.Vj, k) = states[k];
+    if (b.T > 0) memo = {b.Dxt, r.nextHint, -1, -1};
+  } else if (b.T > 0 && r.started) {
+    memo.failedStart = start;
+    memo.failedSpan = b.T;
+  }
+  ref::Remember(key, memo);
+  return r.converged;
+}
 
 }  // namespace
 
@@ -84,9 +123,7 @@ KERNEL_EXPORT bool Newton(TBlockPar* b) {
       b->Err = true;
       return true;
     }
-    ref::CircuitStep step(*b);
-    const bool converged = step.EvaluateLaws(ref::kOpLaw) && step.Update() &&
-                           step.EvaluateLaws(ref::kOpLaw) && step.LawsHold(ref::Tolerance(b->VPci));
+    const bool converged = SolveSubStep(*b);
     b->Err = !converged;
     return !converged;
   } catch (...) {
@@ -101,8 +138,15 @@ KERNEL_EXPORT int32_t CalCirLin(TBlockPar* b, int32_t, double) {
   if (!b) return kLinBadBlock;
   try {
     ref::CircuitStep step(*b);
-    if (!step.EvaluateLaws(ref::kOpDcLaw)) return kLinLawFailed;
-    return step.Update() ? 0 : kLinSingular;
+    const std::vector<double> noStates(step.Branches(), 0.0);
+    if (!step.EvaluateLaws(ref::kOpDcLaw, noStates)) return kLinLawFailed;
+    std::vector<ref::LinearRow> rows(step.Branches());
+    for (int32_t k = 0; k < step.Branches(); ++k) {
+      const ref::BranchLaw& l = step.Law(k);
+      rows[k] = {l.dv, l.di, -l.f};
+    }
+    std::vector<double> dv, di;
+    return step.Update(rows, &dv, &di) ? 0 : kLinSingular;
   } catch (...) {
     return kLinBadBlock;
   }
@@ -118,9 +162,13 @@ KERNEL_EXPORT bool FuncCompo(TBlockPar* blk, uint16_t TypOp, int32_t c, TI* Ai, 
     ref::AtVar(blk->PR, c);
     TCalCompo entry = ref::At(blk->TAdr, b);
     if (!entry) return true;
-    // The engine's Ai carries the accepted currents from here on.
-    if (TypOp == ref::kOpAccept) ref::AtVar(Ai, b) = ref::At(blk->Am, b);
     DynArray<double> scratch(ref::kLawLength);
+    if (TypOp == ref::kOpAccept) {
+      // The engine's Ai carries the accepted currents from here on; the state
+      // at the end of the sub-step is where the last Newton call left it.
+      ref::AtVar(Ai, b) = ref::At(blk->Am, b);
+      scratch[ref::kLawState] = ref::At(blk->Vj, b);
+    }
     return entry(TypOp, blk->Pa, blk->PR, blk->NumLg, blk->PD, c, Ai, scratch.Var(), iq,
                  &blk->Vm, b, &blk->Par, &blk->Par2, blk->Dxt, blk->VTa, blk->T, flag, Ano,
                  capacity, blk->A, Ok, blk->Parms, blk->iB);

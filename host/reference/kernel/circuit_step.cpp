@@ -44,12 +44,37 @@ CircuitStep::CircuitStep(TBlockPar& block) : b_(block) {
   laws_.resize(branches_);
 }
 
-bool CircuitStep::EvaluateLaws(uint16_t op) {
+bool CircuitStep::ReadStates(std::vector<BranchState>* states) {
+  states->assign(branches_, BranchState{});
+  DynArray<double> out(kLawLength);
+  for (int32_t k = 0; k < branches_; ++k) {
+    TCalCompo entry = At(b_.TAdr, k);
+    if (!entry) return false;
+    for (int i = 0; i < kLawLength; ++i) out[i] = 0;
+    double iq = 0;
+    int16_t ok = 0;
+    if (entry(kOpState, b_.Pa, b_.PR, b_.NumLg, b_.PD, reduced_[k], &b_.Am, out.Var(), &iq,
+              &b_.Vm, k, &b_.Par, &b_.Par2, b_.Dxt, b_.VTa, b_.T, false, nullptr, 0, b_.A, &ok,
+              b_.Parms, b_.iB))
+      return false;
+    BranchState& s = (*states)[k];
+    s.has = out[kStateHas] != 0;
+    s.x = out[kStateValue];
+    s.reference = out[kStateReference];
+    s.absolute = std::fabs(out[kStateAbsolute]);
+    if (s.has && !(std::isfinite(s.x) && std::isfinite(s.reference) && std::isfinite(s.absolute)))
+      return false;
+  }
+  return true;
+}
+
+bool CircuitStep::EvaluateLaws(uint16_t op, const std::vector<double>& x) {
   DynArray<double> law(kLawLength);
   for (int32_t k = 0; k < branches_; ++k) {
     TCalCompo entry = At(b_.TAdr, k);
     if (!entry) return false;
     for (int i = 0; i < kLawLength; ++i) law[i] = 0;
+    law[kLawState] = x.at(k);
     double iq = 0;
     int16_t ok = 0;
     const bool failed =
@@ -57,14 +82,39 @@ bool CircuitStep::EvaluateLaws(uint16_t op) {
               &b_.Par, &b_.Par2, b_.Dxt, b_.VTa, b_.T, false, nullptr, 0, b_.A, &ok, b_.Parms,
               b_.iB);
     if (failed) return false;
-    laws_[k] = {law[kLawDv], law[kLawDi], law[kLawF], law[kLawScale]};
-    if (!std::isfinite(laws_[k].f) || !std::isfinite(laws_[k].dv) || !std::isfinite(laws_[k].di))
-      return false;
+    BranchLaw& l = laws_[k];
+    l = {law[kLawDv], law[kLawDi], law[kLawF], law[kLawScale], law[kLawDx],
+         law[kLawRate], law[kLawRateDv], law[kLawRateDi], law[kLawRateDx]};
+    for (double v : {l.dv, l.di, l.f, l.scale, l.dx, l.g, l.gv, l.gi, l.gx})
+      if (!std::isfinite(v)) return false;
   }
   return true;
 }
 
-bool CircuitStep::Update() {
+bool CircuitStep::KirchhoffHolds(double tol) const {
+  for (int32_t node = 1; node < nodes_; ++node) {
+    double sum = 0, size = 0;
+    for (int32_t k = 0; k < branches_; ++k) {
+      const double t = a_[k][node] * At(b_.Am, k);
+      sum += t;
+      size += std::fabs(t);
+    }
+    if (!(std::fabs(sum) <= tol * size + 1e-300)) return false;
+  }
+  for (int32_t c = 0; c < loops_; ++c) {
+    double sum = 0, size = 0;
+    for (int32_t k = 0; k < branches_; ++k) {
+      const double t = c_[k][c] * At(b_.Vm, k);
+      sum += t;
+      size += std::fabs(t);
+    }
+    if (!(std::fabs(sum) <= tol * size + 1e-300)) return false;
+  }
+  return true;
+}
+
+bool CircuitStep::Update(const std::vector<LinearRow>& rows, std::vector<double>* dv,
+                         std::vector<double>* di) {
   // Unknowns: the B voltages, then the B currents. Rows: the current law at
   // nodes 1..l, the voltage law round each loop, then each branch's law.
   const int32_t bCount = branches_;
@@ -88,21 +138,19 @@ bool CircuitStep::Update() {
     rhs[row] = -r;
   }
   for (int32_t k = 0; k < bCount; ++k, ++row) {
-    m[row * n + k] = laws_[k].dv;
-    m[row * n + bCount + k] = laws_[k].di;
-    rhs[row] = -laws_[k].f;
+    m[row * n + k] = rows.at(k).dv;
+    m[row * n + bCount + k] = rows.at(k).di;
+    rhs[row] = rows.at(k).rhs;
   }
   if (!SolveDense(m, rhs)) return false;
+  dv->resize(bCount);
+  di->resize(bCount);
   for (int32_t k = 0; k < bCount; ++k) {
+    (*dv)[k] = rhs[k];
+    (*di)[k] = rhs[bCount + k];
     At(b_.Vm, k) += rhs[k];
     At(b_.Am, k) += rhs[bCount + k];
   }
-  return true;
-}
-
-bool CircuitStep::LawsHold(double tol) const {
-  for (const BranchLaw& l : laws_)
-    if (!(std::fabs(l.f) <= tol * l.scale)) return false;
   return true;
 }
 

@@ -1,8 +1,7 @@
-// One solution step of the circuit equations over the block the engine
-// hands the kernel: Kirchhoff's current law at nodes 1 to l (incidence
-// matrix A), the voltage law round every loop (loop matrix C) and one law per
-// branch from the branch's own module, all in the branch voltages Vm and
-// currents Am.
+// The circuit equations over the block the engine hands the kernel:
+// Kirchhoff's current law at nodes 1 to l (incidence matrix A), the voltage
+// law round every loop (loop matrix C) and one law per branch from the
+// branch's own module, all in the branch voltages Vm and currents Am.
 #pragma once
 
 #include <cstdint>
@@ -17,21 +16,36 @@ namespace ref {
 // takes 512 MB.
 inline constexpr int32_t kMaxBranches = 4000;
 
+// One branch's row of the linear system: dv dV + di dI = rhs.
+struct LinearRow {
+  double dv = 0, di = 0, rhs = 0;
+};
+
 class CircuitStep {
  public:
   // Reads sizes, A and C from the block and finds each branch's reduced
   // component. Throws RangeError when the block is inconsistent.
   explicit CircuitStep(TBlockPar& block);
 
+  int32_t Branches() const { return branches_; }
+  TBlockPar& Block() { return b_; }
 
-  // Asks every branch's module for its law at the present Vm and Am. False
-  // when a module is missing or reports a failure.
-  bool EvaluateLaws(uint16_t op);
-  // One Newton update of Vm and Am from the laws last evaluated. False when
-  // the system is singular; Vm and Am are then left as they were.
-  bool Update();
-  // True when every branch law holds within tol times its scale.
-  bool LawsHold(double tol) const;
+  // Every branch's state from its module (operation 3). False when a module
+  // is missing or fails.
+  bool ReadStates(std::vector<BranchState>* states);
+  // Asks every branch's module for its law at the present Vm and Am and the
+  // states x (one per branch, ignored where a branch has none). False when a
+  // module is missing or reports a failure.
+  bool EvaluateLaws(uint16_t op, const std::vector<double>& x);
+  const BranchLaw& Law(int32_t k) const { return laws_[k]; }
+  // True when Am meets the current law at every node and Vm the voltage law
+  // round every loop, within tol of the terms' sizes.
+  bool KirchhoffHolds(double tol) const;
+  // One Newton update of Vm and Am with these branch rows beside the
+  // circuit's laws; the changes go to dv and di. False when the system is
+  // singular; Vm and Am are then left as they were.
+  bool Update(const std::vector<LinearRow>& rows, std::vector<double>* dv,
+              std::vector<double>* di);
 
  private:
   TBlockPar& b_;
