@@ -77,14 +77,15 @@ TEST(JournalSwitch, AnEndOtherThanByTimeIsToldWithTheJournalOff) {
 TEST(JournalSwitch, RefinedStepsGiveOneReadingEach) {
   std::string e;
   Netlist net = Parsed("V1 1 0 20\nR1 1 0 10 alpha=0.02 rth=10 cth=1\n.thermometer TH1 R1\n"
-                       ".step 1\n.tend 5\n.newton 2\n.substeps 64\n",
+                       ".step 1\n.tend 5\n.param 20 1e-12\n.substeps 64\n",
                        &e);
   ASSERT_EQ(e, "");
   const Switched on = Measure(net);
   const Switched off = Measure(WithJournal(net, 0));
   ASSERT_EQ(on.readings.size(), 5u) << on.report;
   ASSERT_EQ(on.journal.size(), 5u) << on.report;
-  // Two Newton iterations are too few at the full display step.
+  // So tight a local error needs more internal steps than the kernel takes
+  // in one call at the full display step.
   EXPECT_GT(on.reports, 5) << on.report;
   for (size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(on.readings[i].time, on.journal[i].time) << i;
