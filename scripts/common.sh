@@ -4,8 +4,10 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${PRADELIN_BUILD_DIR:-$ROOT/build}"
-# ngspice is the tests' oracle for the reference kernel; gnuplot draws the demo's plot.
-PACKAGES=(g++-mingw-w64-x86-64 mingw-w64-tools wine wine64 xvfb googletest cmake python3 ngspice gnuplot-nox)
+# ngspice is the tests' oracle for the reference kernel; gnuplot draws the demo's plot;
+# the reference kernel solves with Eigen's sparse LU.
+PACKAGES=(g++-mingw-w64-x86-64 mingw-w64-tools wine wine64 xvfb googletest cmake python3 ngspice gnuplot-nox
+          libeigen3-dev)
 
 install_missing_packages() {
   local missing=()

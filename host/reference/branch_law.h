@@ -87,5 +87,8 @@ inline constexpr double kDiodeC = 27.0;
 // 1 or more: no error control, one internal step per sub-step.
 inline constexpr int kParamLocalTolerance = 20;
 inline constexpr double kDefaultLocalTolerance = 1e-5;
+// Parameter entry of the memory, in MB, that the kernel may give one run's
+// system; absent or 0: whatever the machine gives.
+inline constexpr int kParamMemoryBudget = 21;
 
 }  // namespace ref

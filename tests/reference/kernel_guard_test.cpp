@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "host/kit/text.h"
 #include "host/reference/branch_law.h"
 #include "engine/peer_entries.h"
 #include "tests/reference/engine_harness.h"
@@ -111,6 +112,23 @@ TEST(KernelGuards, FullMessageBufferLosesTheReadingNotTheRun) {
   EXPECT_EQ(ok, ref::kOkNothing);
   EXPECT_EQ(ano[0], L'\0');
   EXPECT_EQ(ano[2], L'#');
+}
+
+TEST(KernelGuards, ARunTooLargeForItsMemoryEndsWithTheKernelsMessage) {
+  // Parameter entry 21 gives the kernel a millionth of a MB for the run: what
+  // memory cannot hold is told at the first operation 5, and the run ends.
+  EngineHarness h(Parse("V1 1 0 12\nR1 1 0 100 rth=40 cth=0.5\n.thermometer TH1 R1\n"
+                        ".param 21 1e-6\n.end\n"));
+  ASSERT_TRUE(h.Prepare()) << h.error;
+  std::vector<HarnessReading> r;
+  std::vector<std::wstring> pieces;
+  EXPECT_FALSE(h.Run(1, &r, &pieces));
+  EXPECT_EQ(h.error, "CalCompo error5-3002");
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_EQ(pieces[0].rfind(L"Calvanor: 3 branches need ", 0), 0u) << Narrow(pieces[0]);
+  EXPECT_NE(pieces[0].find(L"MB, more than the 1e-06 MB allowed"), std::wstring::npos)
+      << Narrow(pieces[0]);
+  EXPECT_TRUE(r.empty());
 }
 
 }  // namespace

@@ -10,7 +10,14 @@ folder,
   <name>.analog  for a resistor with alpha = 0: the same from the thermal
                  analogue alone (the dissipated power as a current source into
                  Rth in parallel with Cth).
-Usage: ngspice_oracle.py <netlist>... <output folder>"""
+  <name>.cost    for --cost: ngspice's own time per transient time point,
+                 "seconds_per_point <s> points <n> seconds <s>"
+Usage: ngspice_oracle.py [--transient-only] [--cost] [--large] <netlist>... <output folder>
+--transient-only skips the operating point; --large loosens the transient's
+tolerances to reltol 1e-6, abstol 1e-12, vntol 1e-9 and its largest step to a
+tenth of the display step, still far below what the comparisons tell apart:
+at 1e-7 ngspice iterates 37 times per time point on a mesh of 1,000 heating
+resistors."""
 import os
 import re
 import subprocess
@@ -110,7 +117,7 @@ TRAN_OPTIONS = OPTIONS.replace("reltol=1e-9", "reltol=1e-7") + " method=gear"
 def ngspice(deck, work):
     with open(work, "w") as f:
         f.write(deck)
-    r = subprocess.run(["ngspice", "-b", work], capture_output=True, text=True, timeout=60)
+    r = subprocess.run(["ngspice", "-b", work], capture_output=True, text=True, timeout=600)
     return r.stdout + r.stderr
 
 
@@ -150,14 +157,27 @@ def operating_point(net, name, out):
     return {r.split()[0]: float(r.split()[1]) for r in rows}
 
 
-def transient(net, name, out, lines, node, suffix):
+LARGE_OPTIONS = TRAN_OPTIONS.replace("reltol=1e-7 abstol=1e-15 vntol=1e-12",
+                                     "reltol=1e-6 abstol=1e-12 vntol=1e-9")
+
+
+def transient(net, name, out, lines, node, suffix, cost=False, large=False):
     step, tend = net["step"], net["tend"]
     deck = ("* %s\n%s\n%s\n.ic v(%s)=%r\n.control\nset numdgt=15\ntran %r %r 0 %r uic\n"
+            "rusage trantime tranpoints\n"
             "linearize v(%s)\nwrdata %s v(%s)\n.endc\n.end\n") % (
-        name, "\n".join(lines), TRAN_OPTIONS, node,
-        net["ambient"], step, tend, step / 50, node,
+        name, "\n".join(lines), LARGE_OPTIONS if large else TRAN_OPTIONS, node,
+        net["ambient"], step, tend, step / (10 if large else 50), node,
         os.path.join(out, name + suffix + ".raw"), node)
     log = ngspice(deck, os.path.join(out, name + suffix + ".cir"))
+    if cost:
+        seconds = re.search(r"Transient analysis time\s*=\s*([-+0-9.eE]+)", log)
+        points = re.search(r"Transient timepoints\s*=\s*(\d+)", log)
+        if not seconds or not points:
+            raise RuntimeError("ngspice told no transient time for %s:\n%s" % (name, log))
+        s, n = float(seconds.group(1)), int(points.group(1))
+        with open(os.path.join(out, name + ".cost"), "w") as f:
+            f.write("seconds_per_point %r points %d seconds %r\n" % (s / max(n, 1), n, s))
     raw = os.path.join(out, name + suffix + ".raw")
     if not os.path.exists(raw):
         raise RuntimeError("ngspice wrote no data for %s:\n%s" % (name, log))
@@ -169,22 +189,26 @@ def transient(net, name, out, lines, node, suffix):
 
 
 def main():
-    *paths, out = sys.argv[1:]
+    args = sys.argv[1:]
+    transient_only = "--transient-only" in args
+    cost = "--cost" in args
+    large = "--large" in args
+    *paths, out = [a for a in args if not a.startswith("--")]
     os.makedirs(out, exist_ok=True)
     for path in paths:
         net = read(path)
         name = os.path.splitext(os.path.basename(path))[0]
         if not any("0" in e["n"] for e in net["elements"]):
             continue  # no ground: no operating point to compare
-        op = operating_point(net, name, out)
+        op = {} if transient_only else operating_point(net, name, out)
         target = next((e for e in net["elements"] if e["name"] == net["thermo"]), None)
         if not target or target["kind"] != "r" or not net["step"] or not net["tend"]:
             continue
         if target["opts"].get("rth", 0.0) <= 0:
             continue
         t = "t_" + target["name"]
-        transient(net, name, out, element_lines(net, thermal=True), t, ".tran")
-        if target["opts"].get("alpha", 0.0) == 0:
+        transient(net, name, out, element_lines(net, thermal=True), t, ".tran", cost, large)
+        if target["opts"].get("alpha", 0.0) == 0 and not transient_only:
             a, b = target["n"]
             va = op.get("v(%s)" % a, 0.0) if a != "0" else 0.0
             vb = op.get("v(%s)" % b, 0.0) if b != "0" else 0.0

@@ -1,21 +1,29 @@
 // Reference math kernel Calvanor.dll: the loop matrix, the shared lock, the
-// Newton iteration and the direct linear solution of a circuit, and the
+// integration of each sub-step (tr_bdf2.h) on the run's sparse system
+// (sparse_system.h), the direct linear solution of a circuit, and the
 // per-branch calls into the component modules. It knows no component kind:
 // every branch's behaviour comes from its module's CalCompo (operation codes
 // in README.md). No exception leaves an entry.
 #include <windows.h>
 
 #include <cmath>
+#include <cwchar>
+#include <memory>
+#include <mutex>
+#include <new>
 #include <type_traits>
 #include <vector>
 
+#include "host/ano_text.h"
 #include "host/reference/branch_law.h"
 #include "host/reference/kernel/checked_arrays.h"
 #include "host/reference/kernel/circuit_step.h"
+#include "host/reference/kernel/ledger.h"
 #include "host/reference/kernel/loop_matrix.h"
 #include "engine/peer_entries.h"
 #include "module/dyn_array.h"
 #include "host/reference/kernel/run_memo.h"
+#include "host/reference/kernel/sparse_system.h"
 #include "host/reference/kernel/tr_bdf2.h"
 
 #define KERNEL_EXPORT extern "C" __declspec(dllexport)
@@ -29,19 +37,88 @@ constexpr int32_t kLinBadBlock = 3;
 
 bool StopAsked(const TBlockPar* b) { return b->Termine && *b->Termine; }
 
-// Parameter entry of the local error tolerance, through the host's block.
+// What the kernel has spent, for the ledger; changed under KernelLock().
+ref::LedgerEntry totals;
+std::vector<ref::LedgerEntry> ledger;
+constexpr size_t kLedgerMax = 1 << 16;
+
+double Seconds() {
+  LARGE_INTEGER t, f;
+  QueryPerformanceCounter(&t);
+  QueryPerformanceFrequency(&f);
+  return static_cast<double>(t.QuadPart) / static_cast<double>(f.QuadPart);
+}
+
+// Adds the time of one entry's call to the totals on every way out.
+class Spent {
+ public:
+  explicit Spent(bool newton) : newton_(newton), start_(Seconds()) {}
+  ~Spent() {
+    try {
+      const double d = Seconds() - start_;
+      std::lock_guard<std::mutex> hold(ref::KernelLock());
+      totals.kernel += d;
+      if (newton_) totals.newton += d, ++totals.newtonCalls;
+    } catch (...) {
+      // An account lost is no reason to end a run.
+    }
+  }
+  Spent(const Spent&) = delete;
+  Spent& operator=(const Spent&) = delete;
+
+ private:
+  bool newton_;
+  double start_;
+};
+
+double Entry(const TBlockPar& b, int index) {
+  if (!b.Parms || !*b.Parms || DynLength(*b.Parms) <= index) return 0;
+  const double v = (*b.Parms)[index];
+  return std::isfinite(v) && v > 0 ? v : 0;
+}
+
 double LocalTolerance(const TBlockPar& b) {
-  if (!b.Parms || !*b.Parms || DynLength(*b.Parms) <= ref::kParamLocalTolerance)
-    return ref::kDefaultLocalTolerance;
-  const double v = (*b.Parms)[ref::kParamLocalTolerance];
-  return std::isfinite(v) && v > 0 ? v : ref::kDefaultLocalTolerance;
+  const double v = Entry(b, ref::kParamLocalTolerance);
+  return v > 0 ? v : ref::kDefaultLocalTolerance;
+}
+
+// The run's system, built at its first call. A system that memory cannot
+// hold (or that exceeds the budget of parameter entry 21) is refused: the
+// memo keeps why, and operation 5 tells it.
+ref::SparseSystem* SystemOf(const TBlockPar& b, ref::RunMemo& memo) {
+  if (!memo.refusal.empty()) return nullptr;
+  if (memo.system && memo.system->Matches(b)) return memo.system.get();
+  memo.system.reset();
+  memo.end = -1;
+  const int32_t branches = CheckedAdd<int32_t>(b.j, 1);
+  double need = 0;
+  try {
+    memo.system = std::make_unique<ref::SparseSystem>(b);
+    need = memo.system->Bytes();
+  } catch (const std::bad_alloc&) {
+    memo.system.reset();
+  }
+  const double budget = Entry(b, ref::kParamMemoryBudget) * 1048576.0;
+  if (memo.system && !(budget > 0 && need > budget)) return memo.system.get();
+  memo.system.reset();
+  wchar_t text[200];
+  if (need > 0)
+    std::swprintf(text, 200, L"Calvanor: %d branches need %.3g MB, more than the %.3g MB allowed;",
+                  branches, need / 1048576.0, budget / 1048576.0);
+  else
+    std::swprintf(text, 200, L"Calvanor: %d branches, too large for the memory;", branches);
+  memo.refusal = text;
+  return nullptr;
 }
 
 // The whole sub-step from Dxt - T to Dxt, to the kernel's own tolerances.
 bool SolveSubStep(TBlockPar& b) {
-  ref::CircuitStep step(b);
-  const ref::RunKey key = ref::KeyOf(b);
-  ref::RunMemo memo = ref::Recall(key);
+  ref::RunMemo& memo = ref::MemoOf(ref::KeyOf(b));
+  ref::SparseSystem* system = SystemOf(b, memo);
+  // A refused run "converges" so that the engine reaches operation 5, where
+  // the kernel tells why and fails.
+  if (!system) return true;
+  ref::CircuitStep step(b, *system);
   const double start = b.Dxt - b.T;
   // The engine calls again for a sub-step that failed: the answer is the same.
   if (b.T > 0 && memo.failedStart == start && memo.failedSpan == b.T) return false;
@@ -52,15 +129,19 @@ bool SolveSubStep(TBlockPar& b) {
     control.hint = memo.hint;
   std::vector<double> states;
   const ref::StepOutcome r = ref::AdvanceSubStep(step, control, &states);
+  totals.internalSteps += r.steps;
   if (r.converged) {
     // Vj is the kernel's own: it carries the end states to operation 5.
     for (int32_t k = 0; k < step.Branches(); ++k) ref::At(b.Vj, k) = states[k];
-    if (b.T > 0) memo = {b.Dxt, r.nextHint, -1, -1};
+    if (b.T > 0) {
+      memo.end = b.Dxt;
+      memo.hint = r.nextHint;
+      memo.failedStart = memo.failedSpan = -1;
+    }
   } else if (b.T > 0 && r.started) {
     memo.failedStart = start;
     memo.failedSpan = b.T;
   }
-  ref::Remember(key, memo);
   return r.converged;
 }
 
@@ -96,7 +177,10 @@ KERNEL_EXPORT bool CycMat(PTA A, int32_t highestBranch, int32_t lMinus1, PTA C,
     for (int32_t k = 0; k < branches; ++k) {
       TI row = ref::AtVar(C, k);
       if (DynLength(row) != loops) return true;
-      for (int32_t c = 0; c < loops; ++c) ref::At(row, c) = 0;
+      // The engine hands TC filled with zeros: pages that are only read stay
+      // unwritten, which matters at tens of thousands of branches.
+      for (int32_t c = 0; c < loops; ++c)
+        if (row[c] != 0) row[c] = 0;
     }
     // A tree branch is met once per loop at most: the path to the common
     // ancestor never goes back on itself.
@@ -118,11 +202,13 @@ KERNEL_EXPORT uint64_t MathLock() {
 // branch laws do not yet hold within parameter entry 5.
 KERNEL_EXPORT bool Newton(TBlockPar* b) {
   if (!b) return true;
+  const Spent spent(true);
   try {
     if (StopAsked(b)) {
       b->Err = true;
       return true;
     }
+    std::lock_guard<std::mutex> hold(ref::KernelLock());
     const bool converged = SolveSubStep(*b);
     b->Err = !converged;
     return !converged;
@@ -136,8 +222,13 @@ KERNEL_EXPORT bool Newton(TBlockPar* b) {
 // solution, into Vm and Am; 0 on success.
 KERNEL_EXPORT int32_t CalCirLin(TBlockPar* b, int32_t, double) {
   if (!b) return kLinBadBlock;
+  const Spent spent(false);
   try {
-    ref::CircuitStep step(*b);
+    std::lock_guard<std::mutex> hold(ref::KernelLock());
+    ref::RunMemo& memo = ref::MemoOf(ref::KeyOf(*b));
+    ref::SparseSystem* system = SystemOf(*b, memo);
+    if (!system) return kLinBadBlock;
+    ref::CircuitStep step(*b, *system);
     const std::vector<double> noStates(step.Branches(), 0.0);
     if (!step.EvaluateLaws(ref::kOpDcLaw, noStates)) return kLinLawFailed;
     std::vector<ref::LinearRow> rows(step.Branches());
@@ -157,6 +248,7 @@ KERNEL_EXPORT int32_t CalCirLin(TBlockPar* b, int32_t, double) {
 KERNEL_EXPORT bool FuncCompo(TBlockPar* blk, uint16_t TypOp, int32_t c, TI* Ai, double* iq,
                              int32_t b, bool flag, wchar_t* Ano, int32_t capacity, int16_t* Ok) {
   if (!blk || !Ai || !Ok) return true;
+  const Spent spent(false);
   try {
     if (b < 0 || b > blk->j || !blk->PR) return true;
     ref::AtVar(blk->PR, c);
@@ -164,19 +256,51 @@ KERNEL_EXPORT bool FuncCompo(TBlockPar* blk, uint16_t TypOp, int32_t c, TI* Ai, 
     if (!entry) return true;
     DynArray<double> scratch(ref::kLawLength);
     if (TypOp == ref::kOpAccept) {
+      std::lock_guard<std::mutex> hold(ref::KernelLock());
+      const ref::RunMemo* memo = ref::FindMemo(ref::KeyOf(*blk));
+      if (memo && !memo->refusal.empty()) {
+        if (Ano && capacity > 0)
+          AppendAno(Ano, static_cast<size_t>(capacity), memo->refusal.c_str(), memo->refusal.size() + 1);
+        return true;
+      }
       // The engine's Ai carries the accepted currents from here on; the state
       // at the end of the sub-step is where the last Newton call left it.
       ref::AtVar(Ai, b) = ref::At(blk->Am, b);
       scratch[ref::kLawState] = ref::At(blk->Vj, b);
     }
-    return entry(TypOp, blk->Pa, blk->PR, blk->NumLg, blk->PD, c, Ai, scratch.Var(), iq,
-                 &blk->Vm, b, &blk->Par, &blk->Par2, blk->Dxt, blk->VTa, blk->T, flag, Ano,
-                 capacity, blk->A, Ok, blk->Parms, blk->iB);
+    const bool failed = entry(TypOp, blk->Pa, blk->PR, blk->NumLg, blk->PD, c, Ai, scratch.Var(),
+                              iq, &blk->Vm, b, &blk->Par, &blk->Par2, blk->Dxt, blk->VTa, blk->T,
+                              flag, Ano, capacity, blk->A, Ok, blk->Parms, blk->iB);
+    if (TypOp == ref::kOpReport && b == blk->j) {
+      std::lock_guard<std::mutex> hold(ref::KernelLock());
+      ref::LedgerEntry e = totals;
+      e.wall = Seconds();
+      e.factorisations = ref::SparseSystem::Factorisations();
+      if (ledger.size() < kLedgerMax) ledger.push_back(e);
+    }
+    return failed;
   } catch (...) {
     return true;
   }
 }
 
+// [any thread] The kernel's account of its time: see ledger.h.
+KERNEL_EXPORT int32_t KernelLedger(ref::LedgerEntry* entries, int32_t capacity) {
+  try {
+    std::lock_guard<std::mutex> hold(ref::KernelLock());
+    const int32_t held = static_cast<int32_t>(ledger.size());
+    if (!entries) {
+      ledger.clear();
+      return 0;
+    }
+    for (int32_t k = 0; k < held && k < capacity; ++k) entries[k] = ledger[k];
+    return held;
+  } catch (...) {
+    return 0;
+  }
+}
+
+static_assert(std::is_same_v<decltype(&KernelLedger), ref::KernelLedgerFn>);
 static_assert(std::is_same_v<decltype(&CycMat), CycMatFn>);
 static_assert(std::is_same_v<decltype(&MathLock), MathLockFn>);
 static_assert(std::is_same_v<decltype(&Newton), NewtonFn>);

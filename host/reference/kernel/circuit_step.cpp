@@ -14,27 +14,16 @@ double Tolerance(double vpci) {
   return std::isfinite(vpci) && vpci > 0 ? vpci : 1e-9;
 }
 
-CircuitStep::CircuitStep(TBlockPar& block) : b_(block) {
+CircuitStep::CircuitStep(TBlockPar& block, SparseSystem& system) : b_(block), system_(system) {
   branches_ = CheckedAdd<int32_t>(b_.j, 1);
-  nodes_ = CheckedAdd<int32_t>(b_.l, 1);
-  loops_ = branches_ - b_.l;
-  if (branches_ < 1 || b_.l < 0 || loops_ < 0) throw RangeError("block sizes");
-  // The system is dense: beyond this size it would not fit a machine's memory.
-  if (branches_ > kMaxBranches) throw RangeError("circuit too large for the reference kernel");
-  if (!b_.A || !b_.C || !b_.PR) throw RangeError("null matrix or PR in the block");
-  a_.assign(branches_, std::vector<double>(nodes_, 0.0));
-  c_.assign(branches_, std::vector<double>(loops_, 0.0));
-  for (int32_t k = 0; k < branches_; ++k) {
-    TI rowA = AtVar(b_.A, k);
-    TI rowC = AtVar(b_.C, k);
-    if (DynLength(rowA) != nodes_ || DynLength(rowC) != loops_) throw RangeError("matrix row");
-    for (int32_t n = 0; n < nodes_; ++n) a_[k][n] = At(rowA, n);
-    for (int32_t c = 0; c < loops_; ++c) c_[k][c] = At(rowC, c);
-  }
+  if (branches_ != system_.Branches() || CheckedAdd<int32_t>(b_.l, 1) != system_.Nodes())
+    throw RangeError("block sizes");
+  if (!b_.C || !b_.PR) throw RangeError("null loop matrix or PR in the block");
   // Branch k is the k-th reduced component that is not ZeroPot, the order in
   // which the engine numbered them.
   const int64_t count = DynLength(*b_.PR);
   if (DynLength(b_.Gest) != count) throw RangeError("Gest and PR differ in length");
+  reduced_.reserve(branches_);
   for (int64_t c = 0; c < count; ++c)
     if (!At(b_.Gest, c).ZeroPot) reduced_.push_back(static_cast<int32_t>(c));
   if (static_cast<int32_t>(reduced_.size()) != branches_) throw RangeError("branch count");
@@ -92,64 +81,16 @@ bool CircuitStep::EvaluateLaws(uint16_t op, const std::vector<double>& x) {
 }
 
 bool CircuitStep::KirchhoffHolds(double tol) const {
-  for (int32_t node = 1; node < nodes_; ++node) {
-    double sum = 0, size = 0;
-    for (int32_t k = 0; k < branches_; ++k) {
-      const double t = a_[k][node] * At(b_.Am, k);
-      sum += t;
-      size += std::fabs(t);
-    }
-    if (!(std::fabs(sum) <= tol * size + 1e-300)) return false;
-  }
-  for (int32_t c = 0; c < loops_; ++c) {
-    double sum = 0, size = 0;
-    for (int32_t k = 0; k < branches_; ++k) {
-      const double t = c_[k][c] * At(b_.Vm, k);
-      sum += t;
-      size += std::fabs(t);
-    }
-    if (!(std::fabs(sum) <= tol * size + 1e-300)) return false;
-  }
-  return true;
+  return system_.KirchhoffHolds(b_.Vm, b_.Am, tol);
 }
 
 bool CircuitStep::Update(const std::vector<LinearRow>& rows, std::vector<double>* dv,
-                         std::vector<double>* di) {
-  // Unknowns: the B voltages, then the B currents. Rows: the current law at
-  // nodes 1..l, the voltage law round each loop, then each branch's law.
-  const int32_t bCount = branches_;
-  const size_t n = 2 * static_cast<size_t>(bCount);
-  std::vector<double> m(n * n, 0.0), rhs(n, 0.0);
-  size_t row = 0;
-  for (int32_t node = 1; node < nodes_; ++node, ++row) {
-    double r = 0;
-    for (int32_t k = 0; k < bCount; ++k) {
-      m[row * n + bCount + k] = a_[k][node];
-      r += a_[k][node] * At(b_.Am, k);
-    }
-    rhs[row] = -r;
-  }
-  for (int32_t c = 0; c < loops_; ++c, ++row) {
-    double r = 0;
-    for (int32_t k = 0; k < bCount; ++k) {
-      m[row * n + k] = c_[k][c];
-      r += c_[k][c] * At(b_.Vm, k);
-    }
-    rhs[row] = -r;
-  }
-  for (int32_t k = 0; k < bCount; ++k, ++row) {
-    m[row * n + k] = rows.at(k).dv;
-    m[row * n + bCount + k] = rows.at(k).di;
-    rhs[row] = rows.at(k).rhs;
-  }
-  if (!SolveDense(m, rhs)) return false;
-  dv->resize(bCount);
-  di->resize(bCount);
-  for (int32_t k = 0; k < bCount; ++k) {
-    (*dv)[k] = rhs[k];
-    (*di)[k] = rhs[bCount + k];
-    At(b_.Vm, k) += rhs[k];
-    At(b_.Am, k) += rhs[bCount + k];
+                         std::vector<double>* di, bool refactor) {
+  if (static_cast<int32_t>(rows.size()) != branches_) return false;
+  if (!system_.Solve(rows, b_.Vm, b_.Am, dv, di, refactor)) return false;
+  for (int32_t k = 0; k < branches_; ++k) {
+    b_.Vm[k] += (*dv)[k];
+    b_.Am[k] += (*di)[k];
   }
   return true;
 }

@@ -1,7 +1,7 @@
 // The circuit equations over the block the engine hands the kernel:
-// Kirchhoff's current law at nodes 1 to l (incidence matrix A), the voltage
-// law round every loop (loop matrix C) and one law per branch from the
-// branch's own module, all in the branch voltages Vm and currents Am.
+// Kirchhoff's laws (from the incidence matrix A, through the run's sparse
+// system) and one law per branch from the branch's own module, all in the
+// branch voltages Vm and currents Am.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +9,9 @@
 
 #include "host/reference/branch_law.h"
 #include "module/engine_records.h"
+#include "host/reference/kernel/sparse_system.h"
 
 namespace ref {
-
-// Largest circuit the kernel solves: the 2B x 2B system of 4000 branches
-// takes 512 MB.
-inline constexpr int32_t kMaxBranches = 4000;
 
 // One branch's row of the linear system: dv dV + di dI = rhs.
 struct LinearRow {
@@ -23,9 +20,9 @@ struct LinearRow {
 
 class CircuitStep {
  public:
-  // Reads sizes, A and C from the block and finds each branch's reduced
-  // component. Throws RangeError when the block is inconsistent.
-  explicit CircuitStep(TBlockPar& block);
+  // Checks the block against the run's system and finds each branch's
+  // reduced component. Throws RangeError when the block is inconsistent.
+  CircuitStep(TBlockPar& block, SparseSystem& system);
 
   int32_t Branches() const { return branches_; }
   TBlockPar& Block() { return b_; }
@@ -43,17 +40,17 @@ class CircuitStep {
   bool KirchhoffHolds(double tol) const;
   // One Newton update of Vm and Am with these branch rows beside the
   // circuit's laws; the changes go to dv and di. False when the system is
-  // singular; Vm and Am are then left as they were.
+  // singular; Vm and Am are then left as they were. Without `refactor` the
+  // matrix of the last update stands for this one's.
   bool Update(const std::vector<LinearRow>& rows, std::vector<double>* dv,
-              std::vector<double>* di);
+              std::vector<double>* di, bool refactor = true);
+  bool HasFactors() const { return system_.HasFactors(); }
 
  private:
   TBlockPar& b_;
+  SparseSystem& system_;
   int32_t branches_ = 0;
-  int32_t nodes_ = 0;  // l + 1, ground included
-  int32_t loops_ = 0;
-  std::vector<int32_t> reduced_;            // PR index of each branch
-  std::vector<std::vector<double>> a_, c_;  // copies of A and C
+  std::vector<int32_t> reduced_;  // PR index of each branch
   std::vector<BranchLaw> laws_;
 };
 

@@ -1,7 +1,6 @@
 #include "host/reference/kernel/run_memo.h"
 
 #include <array>
-#include <mutex>
 
 #include "base/range_error.h"
 
@@ -9,8 +8,9 @@ namespace ref {
 
 namespace {
 
-// Several thermometers take turns in the kernel; a few runs are enough.
-constexpr size_t kRuns = 16;
+// Several thermometers take turns in the kernel; each run's system stays
+// while it is among the last few that called.
+constexpr size_t kRuns = 8;
 
 struct Slot {
   RunKey key;
@@ -18,35 +18,39 @@ struct Slot {
   uint64_t used = 0;
 };
 
-std::mutex memoLock;
-std::array<Slot, kRuns> slots;
+std::array<Slot, kRuns>& Slots() {
+  static std::array<Slot, kRuns> slots;
+  return slots;
+}
 uint64_t tick = 0;
 
 }  // namespace
 
-RunKey KeyOf(const TBlockPar& b) { return {b.A, b.Vm, CheckedAdd<int32_t>(b.j, 1)}; }
-
-RunMemo Recall(const RunKey& key) {
-  std::lock_guard<std::mutex> hold(memoLock);
-  for (Slot& s : slots)
-    if (s.used && s.key == key) {
-      s.used = ++tick;
-      return s.memo;
-    }
-  return {};
+std::mutex& KernelLock() {
+  static std::mutex m;
+  return m;
 }
 
-void Remember(const RunKey& key, const RunMemo& memo) {
-  std::lock_guard<std::mutex> hold(memoLock);
-  Slot* target = &slots[0];
-  for (Slot& s : slots) {
+RunKey KeyOf(const TBlockPar& b) { return {b.A, b.Vm, CheckedAdd<int32_t>(b.j, 1)}; }
+
+RunMemo* FindMemo(const RunKey& key) {
+  for (Slot& s : Slots())
     if (s.used && s.key == key) {
-      target = &s;
-      break;
+      s.used = ++tick;
+      return &s.memo;
     }
+  return nullptr;
+}
+
+RunMemo& MemoOf(const RunKey& key) {
+  if (RunMemo* m = FindMemo(key)) return *m;
+  Slot* target = &Slots()[0];
+  for (Slot& s : Slots())
     if (s.used < target->used) target = &s;
-  }
-  *target = {key, memo, ++tick};
+  target->key = key;
+  target->memo = RunMemo{};
+  target->used = ++tick;
+  return target->memo;
 }
 
 }  // namespace ref

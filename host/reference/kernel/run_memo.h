@@ -1,13 +1,18 @@
-// What the kernel remembers of a run between its calls: the internal step
-// the last sub-step proposed, and a sub-step it could not solve, so that the
-// engine's further calls for that sub-step are answered at once. A run is
-// known by the arrays it hands over; nothing here changes a result, only
-// where the search for a step starts.
+// What the kernel keeps of a run between its calls: the run's sparse system
+// (its pattern and symbolic analysis, made once), the internal step the last
+// sub-step proposed, a sub-step it could not solve, so that the engine's
+// further calls for that sub-step are answered at once, and why it refuses
+// the run, if it does. A run is known by the arrays it hands over; every
+// export holds KernelLock() while it reads or changes a memo.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
 
 #include "module/engine_records.h"
+#include "host/reference/kernel/sparse_system.h"
 
 namespace ref {
 
@@ -19,14 +24,19 @@ struct RunKey {
 };
 
 struct RunMemo {
-  double end = -1;     // where the last solved sub-step ended
-  double hint = 0;     // the internal step it proposed
+  std::unique_ptr<SparseSystem> system;
+  std::wstring refusal;  // told at operation 5 when the kernel cannot take the run
+  double end = -1;       // where the last solved sub-step ended
+  double hint = 0;       // the internal step it proposed
   double failedStart = -1, failedSpan = -1;  // the last sub-step that failed
 };
 
+std::mutex& KernelLock();
 RunKey KeyOf(const TBlockPar& b);
-// The memo of this run; an empty one when the run is new or was forgotten.
-RunMemo Recall(const RunKey& key);
-void Remember(const RunKey& key, const RunMemo& memo);
+// The memo of this run, a fresh one when the run is new (the one used
+// longest ago makes room for it).
+RunMemo& MemoOf(const RunKey& key);
+// The memo of this run, or null.
+RunMemo* FindMemo(const RunKey& key);
 
 }  // namespace ref

@@ -19,6 +19,7 @@ const double kErrorConstant = (-3 * kGamma * kGamma + 4 * kGamma - 2) / (12 * (2
 
 constexpr int kHeldIterations = 60;   // the start of a step: no smaller step to fall back on
 constexpr int kStageIterations = 25;  // a stage that needs more is tried again smaller
+constexpr int kChordsBeforeFresh = 4;  // chord steps in one solution before fresh factors
 
 // Newton on the circuit with every state tied by x - c - beta g(v, i, x) = 0.
 // The state equation is local to its branch, so each state's change is
@@ -32,6 +33,7 @@ class StageSolver {
   // there, so that the rates g can be read from the step.
   bool Solve(double beta, const std::vector<double>& c, std::vector<double>* x, int iterations) {
     const int32_t n = s_.Branches();
+    chords_ = 0;
     std::vector<double>& xs = *x;
     a_.assign(n, 0);
     bv_.assign(n, 0);
@@ -62,7 +64,19 @@ class StageSolver {
       // Kirchhoff's laws are linear: every update leaves them satisfied.
       if (holds && (it > 0 || s_.KirchhoffHolds(tol_))) return true;
       if (it == iterations) break;
-      if (!s_.Update(rows_, &dv_, &di_)) return false;
+      // Chord steps on the factors of an earlier matrix while its beta is
+      // near this one (both stages of a step share theirs); fresh factors
+      // when the chord is slow. The start of a sub-step, rarely iterated,
+      // takes Newton's full steps.
+      const bool near = beta > 0 && factoredBeta_ > 0 &&
+                        std::fabs(beta - factoredBeta_) <= 0.2 * beta && s_.HasFactors();
+      const bool refactor = !near || chords_ >= kChordsBeforeFresh;
+      if (!s_.Update(rows_, &dv_, &di_, refactor)) {
+        factoredBeta_ = -1;
+        return false;
+      }
+      if (refactor) factoredBeta_ = beta, chords_ = 0;
+      else ++chords_;
       for (int32_t k = 0; k < n; ++k)
         if (states_[k].has) xs[k] += a_[k] + bv_[k] * dv_[k] + bi_[k] * di_[k];
     }
@@ -75,6 +89,8 @@ class StageSolver {
   double tol_;
   std::vector<LinearRow> rows_;
   std::vector<double> a_, bv_, bi_, dv_, di_;
+  double factoredBeta_ = -1;  // beta of the matrix whose factors are held; -1: none
+  int chords_ = 0;            // chord steps on them in the present solution
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "host/reference/kernel/dense_solve.h"
+#include "tests/reference/dense_solve.h"
 
 #include <cmath>
 #include <cstddef>

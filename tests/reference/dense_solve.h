@@ -1,4 +1,5 @@
-// Gaussian elimination with partial pivoting on a small dense system.
+// Gaussian elimination with partial pivoting on a small dense system: the
+// oracle that the kernel's sparse solution is checked against.
 #pragma once
 
 #include <vector>
