@@ -4,7 +4,6 @@
 
 #include "host/reference/branch_law.h"
 #include "host/reference/kernel/checked_arrays.h"
-#include "host/reference/kernel/dense_solve.h"
 #include "module/dyn_array.h"
 
 namespace ref {
