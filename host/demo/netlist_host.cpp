@@ -21,6 +21,7 @@
 
 #include "host/demo/screenshot.h"
 #include "host/kit/text.h"
+#include "host/kit/wait_scale.h"
 #include "host/netlist/netlist_run.h"
 
 namespace {
@@ -30,7 +31,7 @@ struct Options {
   std::wstring out;
   double hold = 0;       // seconds the window stays after the run, for a user
   int pace = 0;          // milliseconds each reading is held
-  double timeout = 300;  // seconds a run may take
+  double timeout = 300;  // seconds a run may take, times the wait scale
   uint16_t lang = 9;
 };
 
@@ -127,7 +128,8 @@ int Run(const Options& opt) {
   const ThermoWindow& w = run.Window();
   Print("status: " + Narrow(w.Status(0)));
   if (const std::wstring end = run.EndMessage(); !end.empty()) Print("end: " + Narrow(end));
-  if (!ended) Print("the run did not end within " + Fixed(opt.timeout, 0) + " s");
+  if (!ended)
+    Print("the run did not end within " + ScaledText(static_cast<int>(opt.timeout * 1000)));
 
   const std::string name = Narrow(opt.out);
   const std::string shot = SaveWindowPng(w.hwnd(), Widen(name + "-window.png"));

@@ -83,7 +83,8 @@ bool NetlistRun::RunToEnd(int timeoutMs, const std::function<void()>& progress) 
         return bench_.host.Count(WM_HOST_RUNSTATE, 0) > before;
       },
       timeoutMs, "the run to end");
-  PumpFor(50);  // the end line follows the run-state message
+  // The end line follows the run-state message; a quiet end has none.
+  if (w.ok) PumpUntil([&] { return !EndMessage().empty(); }, 1000, "the end line");
   return w.ok;
 }
 

@@ -31,7 +31,7 @@ class NetlistRun {
   // Everything up to the open window, end time typed; returns an error text.
   std::string Open();
   // Power on, then pumps until the run ends (the host is told that it
-  // stopped) or `timeoutMs` passes; `progress` is called about every 200 ms.
+  // stopped) or `timeoutMs` (nominal, scaled) passes; `progress` is called about every 200 ms.
   bool RunToEnd(int timeoutMs, const std::function<void()>& progress = {});
 
   std::vector<NetReading> Readings() const;

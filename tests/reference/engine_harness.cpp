@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/checked_round.h"
+#include "host/kit/wait_scale.h"
 #include "instrument/component_entries.h"
 #include "instrument/peer_entries.h"
 
@@ -18,7 +19,7 @@ HMODULE HandleOf(const TabLibDll& e) { return reinterpret_cast<HMODULE>(e.Handle
 class BoundedLock {
  public:
   explicit BoundedLock(HANDLE mutex) : mutex_(mutex) {
-    const DWORD r = WaitForSingleObject(mutex_, 10000);
+    const DWORD r = WaitForSingleObject(mutex_, static_cast<DWORD>(ScaledMs(10000)));
     held_ = r == WAIT_OBJECT_0 || r == WAIT_ABANDONED;
   }
   ~BoundedLock() {

@@ -1,6 +1,7 @@
 // Solver set-up on runs as node numbering leaves them, with the kit's
 // stand-in kernel loaded in-process.
 #include "base/range_error.h"
+#include "host/kit/wait_scale.h"
 #include "instrument/peer_entries.h"
 #include "plugin/texts.h"
 #include "tests/setup/setup_fixture.h"
@@ -27,7 +28,8 @@ bool FreeForAnotherThread(HANDLE mutex) {
       mutex, 0, nullptr);
   if (!t) return false;
   DWORD code = 0;
-  const bool done = WaitForSingleObject(t, 5000) == WAIT_OBJECT_0 && GetExitCodeThread(t, &code);
+  const bool done = WaitForSingleObject(t, static_cast<DWORD>(ScaledMs(5000))) == WAIT_OBJECT_0 &&
+                    GetExitCodeThread(t, &code);
   CloseHandle(t);
   return done && code == 1;
 }

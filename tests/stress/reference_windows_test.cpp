@@ -52,7 +52,7 @@ TEST(EightReferenceWindows, RunAtOnceOverTheReferenceKernelAndEndByTime) {
   bench.host.Clear();
   const auto t0 = std::chrono::steady_clock::now();
   for (auto& one : w) one.ClickPower();
-  const Wait ended = bench.host.WaitForMessage(WM_HOST_RUNSTATE, 0, 240000, kWindows);
+  const Wait ended = RunsEnd(bench.host, shown, kWindows, int64_t{kWindows} * kSteps, 10000);
   const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   ASSERT_TRUE(ended) << ended.report;
   PumpFor(50);

@@ -47,7 +47,7 @@ TEST(EightWindows, RunAtOnceSharingTheKernelLockAndEndByTime) {
   for (auto& one : w) one.ClickPower();
   PumpFor(100);
   const uint32_t threadsRunning = ThreadsOfThisProcess();
-  const Wait ended = bench.host.WaitForMessage(WM_HOST_RUNSTATE, 0, 180000, kWindows);
+  const Wait ended = RunsEnd(bench.host, shown, kWindows, int64_t{kWindows} * kSteps, 10000);
   const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   ASSERT_TRUE(ended) << ended.report;
   PumpFor(50);
