@@ -9,6 +9,30 @@ set(PRADELIN_TEST_ENV
     "WINEDEBUG=-all"
     "WINEDLLOVERRIDES=mscoree,mshtml=d")
 
+# The tests' waits scale with PRADELIN_WAIT_SCALE when they run (default 3,
+# host/kit/wait_scale.h); a group's CTest timeout, the last resort behind
+# them, takes the scale found when configuring, never below 1.
+set(PRADELIN_WAIT_SCALE_MILLI 3000)
+if(DEFINED ENV{PRADELIN_WAIT_SCALE})
+  if("$ENV{PRADELIN_WAIT_SCALE}" MATCHES "^ *([0-9]+)(\\.([0-9]*))? *$")
+    set(_frac "${CMAKE_MATCH_3}000")
+    string(SUBSTRING "${_frac}" 0 3 _frac)
+    math(EXPR PRADELIN_WAIT_SCALE_MILLI "${CMAKE_MATCH_1} * 1000 + 1${_frac} - 1000")
+  else()
+    message(WARNING "PRADELIN_WAIT_SCALE='$ENV{PRADELIN_WAIT_SCALE}' is not a plain number: "
+                    "the test timeouts take scale 3")
+  endif()
+endif()
+if(PRADELIN_WAIT_SCALE_MILLI LESS 1000)
+  set(PRADELIN_WAIT_SCALE_MILLI 1000)
+endif()
+
+# `seconds` (nominal) times the wait scale, into `out`.
+function(pradelin_scaled_timeout out seconds)
+  math(EXPR t "(${seconds} * ${PRADELIN_WAIT_SCALE_MILLI} + 999) / 1000")
+  set(${out} ${t} PARENT_SCOPE)
+endfunction()
+
 # One executable per group of tests; each is one CTest test, runnable alone.
 function(pradelin_add_gtest name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;DEPENDS" ${ARGN})
@@ -16,12 +40,13 @@ function(pradelin_add_gtest name)
     set(T_TIMEOUT 300)
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main ${T_LIBS})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main kit_waits ${T_LIBS})
   if(T_DEPENDS)
     add_dependencies(${name} ${T_DEPENDS})
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  pradelin_scaled_timeout(timeout ${T_TIMEOUT})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${PRADELIN_TEST_ENV}"
-                       TIMEOUT ${T_TIMEOUT})
+                       TIMEOUT ${timeout})
 endfunction()

@@ -23,12 +23,20 @@ install_missing_packages() {
   fi
 }
 
+# Jobs at once for the build and for CTest: the processors this shell may
+# use (nproc counts the affinity: under `taskset -c 0,1` it says 2), at most
+# 8, since the machine may be shared.
+machine_jobs() {
+  local n; n=$(nproc 2>/dev/null || echo 1)
+  [ "$n" -ge 1 ] || n=1
+  [ "$n" -le 8 ] || n=8
+  echo "$n"
+}
+
 configure_and_build() {
   cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  # The machine is shared: at most 8 compilers at once.
-  local jobs; jobs=$(nproc); [ "$jobs" -le 8 ] || jobs=8
-  cmake --build "$BUILD" -j"${PRADELIN_BUILD_JOBS:-$jobs}"
+  cmake --build "$BUILD" -j"${PRADELIN_BUILD_JOBS:-$(machine_jobs)}"
 }
 
 export WINEPREFIX="$BUILD/wineprefix"
@@ -38,7 +46,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml=d"
 prepare_wine() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"
-    timeout 180 wineboot -i >/dev/null 2>&1 || true
+    timeout 900 wineboot -i >/dev/null 2>&1 || true
   fi
   # Xvfb has no window manager: Wine would wait 2 s for one at every
   # DestroyWindow of a shown window. Unmanaged windows do not wait.
@@ -69,19 +77,52 @@ start_x_server() {
   Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
   XVFB_PID=$!
   export DISPLAY=":$n"
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+  for _ in $(seq 300); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
 }
 
 stop_x_server() {
   if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
-  wineserver -k 2>/dev/null || true
+  XVFB_PID=""
 }
 
-# Everything before running anything: packages, build, X server, Wine prefix.
+# One Wine server for the prefix for the whole run. Left to itself, each
+# test's process starts one that ends 3 s after its last client; a process
+# that starts while it is going away fails at once without a word. Its
+# output goes nowhere, so that it holds no test's output open.
+start_wine_server() {
+  if ! wineserver -p </dev/null >/dev/null 2>&1; then
+    # One is already there (a run not cleaned up, a lingering one): it may
+    # go away under the tests, so it makes way for a persistent one.
+    timeout 10 wineserver -w >/dev/null 2>&1 || wineserver -k >/dev/null 2>&1 || true
+    timeout 30 wineserver -w >/dev/null 2>&1 || true
+    wineserver -p </dev/null >/dev/null 2>&1
+  fi
+  # The prefix's services (services.exe, plugplay, rpcss, ...) live as long
+  # as the server and keep the output of the program that started them open:
+  # started here, they hold nothing of a test's.
+  timeout 300 wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+}
+
+stop_wine_server() {
+  wineserver -k >/dev/null 2>&1 || true
+  timeout 30 wineserver -w >/dev/null 2>&1 || true
+}
+
+# Whatever way the run ends: the Wine server, then the X server it drew on.
+clean_up() {
+  stop_wine_server
+  stop_x_server
+}
+
+# Everything before running anything: packages, build, X server, Wine prefix
+# and its server. The caller's exit (or Ctrl-C) takes them down again.
 prepare_all() {
   install_missing_packages
   configure_and_build
+  trap clean_up EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
   start_x_server
-  trap stop_x_server EXIT
   prepare_wine
+  start_wine_server
 }

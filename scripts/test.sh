@@ -3,4 +3,5 @@
 source "$(dirname "$0")/common.sh"
 prepare_all
 cd "$BUILD"
-ctest --output-on-failure -j"${PRADELIN_TEST_JOBS:-4}" "$@"
+# As many tests at once as the build had compilers; PRADELIN_TEST_JOBS sets it.
+ctest --output-on-failure -j"${PRADELIN_TEST_JOBS:-$(machine_jobs)}" "$@"

@@ -29,6 +29,7 @@
 
 #include "host/demo/screenshot.h"
 #include "host/kit/text.h"
+#include "host/kit/wait_scale.h"
 #include "host/netlist/netlist_output.h"
 #include "host/netlist/netlist_run.h"
 
@@ -39,7 +40,7 @@ struct Options {
   std::wstring out;
   double hold = 0;       // seconds the window stays after the run, for a user
   int pace = 0;          // milliseconds each reading is held
-  double timeout = 300;  // seconds a run may take
+  double timeout = 300;  // seconds a run may take, times the wait scale
   uint16_t lang = 9;
 };
 
@@ -106,8 +107,8 @@ NetEnd TellEnd(NetlistRun& run, size_t k, double timeout) {
   const std::string label = Label(run, k);
   Print("status" + label + ": " + Narrow(w.Status(0)));
   if (!e.stopped) {
-    Print("end" + label + ": the run did not end within " + Fixed(timeout, 0) + " s; the window shows " +
-          Narrow(e.lastTime));
+    Print("end" + label + ": the run did not end within " +
+          ScaledText(static_cast<int>(timeout * 1000)) + "; the window shows " + Narrow(e.lastTime));
     return e;
   }
   if (e.journal) {

@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "host/kit/wait_scale.h"
 #include "host/ano_text.h"
 #include "host/kernel/kernel_script.h"
 #include "engine/peer_entries.h"
@@ -115,7 +116,7 @@ int8_t LockHeldByAnyone() {
   HANDLE t = CreateThread(nullptr, 0, ProbeThread, m, 0, nullptr);
   if (!t) return -1;
   int8_t held = -1;
-  if (WaitForSingleObject(t, 2000) == WAIT_OBJECT_0) {
+  if (WaitForSingleObject(t, static_cast<DWORD>(ScaledMs(2000))) == WAIT_OBJECT_0) {
     DWORD code = 0;
     GetExitCodeThread(t, &code);
     held = code ? 1 : 0;

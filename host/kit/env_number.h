@@ -13,15 +13,10 @@ inline bool EnvGiven(const char* name) {
   return v && *v;
 }
 
-// `name` from the environment as a number (decimal, or hexadecimal after
-// 0x); `fallback` when it is unset, empty or not a number.
-inline double EnvNumber(const char* name, double fallback) {
-  const char* v = std::getenv(name);
-  if (!v || !*v) return fallback;
-  char* end = nullptr;
-  const double d = std::strtod(v, &end);
-  return end == v ? fallback : d;
-}
+// The number held by environment variable `name`; `fallback` when it is
+// unset, empty, not wholly a number, or not finite. Counts, seeds and the
+// wait scale all come through here.
+double EnvNumber(const char* name, double fallback);
 
 // The seed `name` gives in the environment, all 64 bits of it (decimal, or
 // hexadecimal after 0x), else `fallback`. Printed either way as NAME=<seed>:

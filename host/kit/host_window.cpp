@@ -99,6 +99,7 @@ LRESULT HostWindow::Handle(UINT msg, WPARAM w, LPARAM l) {
   {
     std::lock_guard g(lock_);
     log_.push_back(m);
+    if (msg >= WM_USER) ++received_;
   }
   LRESULT result = 0;
   bool handled = true;
@@ -177,6 +178,18 @@ std::string HostWindow::Tail(size_t n) const {
 Wait HostWindow::Until(const std::function<bool()>& done, int timeout_ms,
                        const std::string& expected) const {
   return PumpUntil(done, timeout_ms, expected, [this] { return Tail(); });
+}
+
+int64_t HostWindow::Received() const {
+  std::lock_guard g(lock_);
+  return received_;
+}
+
+Wait HostWindow::UntilProgressing(const std::function<bool()>& done, int stall_ms,
+                                  const std::string& expected, int64_t limit) const {
+  return PumpWhileProgressing(
+      done, [this] { return Received(); }, stall_ms, expected + " (progress: host messages)",
+      [this] { return Tail(); }, limit);
 }
 
 Wait HostWindow::WaitForMessage(UINT msg, WPARAM wParam, int timeout_ms, int count) const {

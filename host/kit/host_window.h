@@ -44,12 +44,20 @@ class HostWindow {
   JournalBuffers& Buffers() { return buffers_; }
   void RefuseBuffers(bool refuse) { buffers_.Refuse(refuse); }
   void Clear();
+  // Host-protocol messages received since the window was made; Clear
+  // leaves it: it measures a run's progress.
+  int64_t Received() const;
 
   // Recent host messages and journal lines, one per line, for reports.
   std::string Tail(size_t n = 24) const;
 
-  // [UI thread] Bounded waits that pump; the report carries Tail().
+  // [UI thread] Bounded waits that pump; the report carries Tail(). Times
+  // are nominal (scaled, see host/kit/pump.h).
   Wait Until(const std::function<bool()>& done, int timeout_ms, const std::string& expected) const;
+  // Until `done` while host messages keep coming; fails after `stall_ms`
+  // without one, or past `limit` messages (when above 0).
+  Wait UntilProgressing(const std::function<bool()>& done, int stall_ms,
+                        const std::string& expected, int64_t limit = 0) const;
   Wait WaitForMessage(UINT msg, WPARAM wParam, int timeout_ms, int count = 1) const;
   Wait WaitForJournal(const std::wstring& prefix, LPARAM kind, int timeout_ms) const;
 
@@ -64,6 +72,7 @@ class HostWindow {
   HWND hwnd_ = nullptr;
   mutable std::mutex lock_;
   std::vector<HostMessage> log_;
+  int64_t received_ = 0;
   JournalBuffers buffers_;
 };
 

@@ -35,7 +35,7 @@ void PumpFor(int ms) {
 Wait PumpUntil(const std::function<bool()>& done, int timeout_ms, const std::string& expected,
                const std::function<std::string()>& seen) {
   const ULONGLONG start = GetTickCount64();
-  const ULONGLONG end = start + static_cast<ULONGLONG>(std::max(timeout_ms, 0));
+  const ULONGLONG end = start + static_cast<ULONGLONG>(ScaledMs(timeout_ms));
   for (;;) {
     PumpPending();
     if (done()) return {true, {}};
@@ -43,8 +43,42 @@ Wait PumpUntil(const std::function<bool()>& done, int timeout_ms, const std::str
     if (now >= end) break;
     WaitForInput(static_cast<DWORD>(std::min<ULONGLONG>(end - now, 10)));
   }
-  std::string report = "timed out after " + std::to_string(timeout_ms) + " ms waiting for " +
-                       expected;
+  std::string report = "timed out after " + ScaledText(timeout_ms) + " waiting for " + expected;
+  if (seen) report += "\nseen:\n" + seen();
+  return {false, report};
+}
+
+Wait PumpWhileProgressing(const std::function<bool()>& done,
+                          const std::function<int64_t()>& progress, int stall_ms,
+                          const std::string& expected, const std::function<std::string()>& seen,
+                          int64_t limit) {
+  const ULONGLONG start = GetTickCount64();
+  const ULONGLONG stall = static_cast<ULONGLONG>(ScaledMs(stall_ms));
+  int64_t last = progress();
+  ULONGLONG moved = start;
+  std::string why;
+  for (;;) {
+    PumpPending();
+    if (done()) return {true, {}};
+    const ULONGLONG now = GetTickCount64();
+    const int64_t p = progress();
+    if (p != last) {
+      last = p;
+      moved = now;
+    }
+    if (limit > 0 && p > limit) {
+      why = "went past " + std::to_string(limit) + " (at " + std::to_string(p) + ")";
+      break;
+    }
+    if (now - moved >= stall) {
+      why = "stood still at " + std::to_string(p) + " for " + ScaledText(stall_ms);
+      break;
+    }
+    WaitForInput(static_cast<DWORD>(std::min<ULONGLONG>(moved + stall - now, 10)));
+  }
+  std::string report = "progress " + why + ", " +
+                       std::to_string((GetTickCount64() - start) / 1000) +
+                       " s into the wait for " + expected;
   if (seen) report += "\nseen:\n" + seen();
   return {false, report};
 }

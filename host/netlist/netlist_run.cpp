@@ -216,7 +216,14 @@ bool NetlistRun::RunToEnd(int timeoutMs, const std::function<void()>& progress) 
         return bench_.host.Count(WM_HOST_RUNSTATE, 0) - before >= want;
       },
       timeoutMs, "every run to end");
-  PumpFor(50);  // the end line follows the run-state message
+  // The end lines follow the run-state messages; a quiet end, or any end with
+  // the journal off, has none.
+  if (w.ok && JournalOn())
+    PumpUntil([&] {
+      for (size_t k = 0; k < windows_.size(); ++k)
+        if (!windows_[k].IsPowerOn() && EndMessage(k).empty()) return false;
+      return true;
+    }, 1000, "the end lines");
   for (size_t k = 0; k < windows_.size(); ++k) stopped_[k] = !windows_[k].IsPowerOn();
   return w.ok;
 }

@@ -67,8 +67,8 @@ class NetlistRun {
   // Everything up to the open windows, end time typed; returns an error text.
   std::string Open();
   // Power on in every window, each as soon as the run before has begun,
-  // then pumps until every run has stopped or `timeoutMs` passes; `progress`
-  // is called about every 200 ms. True when every run stopped.
+  // then pumps until every run has stopped or `timeoutMs` (nominal, scaled)
+  // passes; `progress` is called about every 200 ms. True when every run stopped.
   bool RunToEnd(int timeoutMs, const std::function<void()>& progress = {});
 
   size_t Count() const { return windows_.size(); }

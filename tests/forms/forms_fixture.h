@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/forms.h"
+#include "host/kit/wait_scale.h"
 
 // True when windows can be made here (an X server under Wine).
 inline bool HaveDisplay() {
@@ -24,9 +25,11 @@ inline bool HaveDisplay() {
 #define SKIP_WITHOUT_DISPLAY() \
   if (!HaveDisplay()) GTEST_SKIP() << "no display for windows"
 
-// Pumps messages for at most `ms`, or until `done` holds.
+// Pumps messages for `ms`, or, given `done`, until it holds: then a wait,
+// and `ms` is nominal (scaled).
 inline void PumpFor(int ms, const std::function<bool()>& done = {}) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  const auto end =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(done ? ScaledMs(ms) : ms);
   while (std::chrono::steady_clock::now() < end) {
     forms::ProcessMessages();
     if (done && done()) return;

@@ -19,6 +19,7 @@ std::string HostileEnd::Text() const {
   t += " after " + std::to_string(static_cast<int>(seconds * 1000)) + " ms, " +
        std::to_string(points.size()) + " point lines";
   if (!points.empty()) t += ", last: " + Narrow(points.back().substr(0, 120));
+  if (!byItself && !quietly && !unended.empty()) t += "; Power off after: " + unended;
   return t;
 }
 
@@ -39,7 +40,10 @@ std::string HostileEnd::Text() const {
   if (Wait on = b.PowerOn(w); !on) return fail(on.report);
   // A thread snapshot costs more than a journal line: taken now and then only.
   ULONGLONG looked = 0;
-  PumpUntil(
+  // Bounded by progress: a run that journals thousands of lines goes on as
+  // long as lines come, however slow the machine; one that stands still
+  // for the bound, or runs away past the count, is stopped by Power off.
+  const Wait ended = b.host.UntilProgressing(
       [&] {
         out->byItself = b.host.Count(WM_HOST_RUNSTATE, 0) > 0;
         if (!out->byItself && GetTickCount64() - looked >= 50) {
@@ -48,7 +52,8 @@ std::string HostileEnd::Text() const {
         }
         return out->byItself || out->quietly;
       },
-      bound_ms, "the run's end");
+      bound_ms, "the run's end", kHostileMessageLimit);
+  if (!ended) out->unended = ended.report.substr(0, ended.report.find('\n'));
   out->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   if (!out->byItself) {
     if (Wait off = b.PowerOff(w); !off) return fail("Power off: " + off.report);
@@ -60,7 +65,8 @@ std::string HostileEnd::Text() const {
     return fail(gone.report);
   PumpFor(20);
   DWORD_PTR answer = 0;
-  if (!SendMessageTimeoutW(w.hwnd(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer))
+  if (!SendMessageTimeoutW(w.hwnd(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG,
+                           static_cast<UINT>(ScaledMs(2000)), &answer))
     return fail("the window does not answer");
   for (const JournalLine& l : b.host.Journal())
     if (l.text.rfind(L"0132;", 0) == 0) out->points.push_back(l.text);

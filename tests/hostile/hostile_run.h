@@ -17,13 +17,20 @@ struct HostileEnd {
   std::vector<std::wstring> points;  // texts of the "0132" journal lines
   std::wstring status0;
   double seconds = 0;
+  std::string unended;               // why the wait for the end gave up, if it did
   bool Says(const std::wstring& message) const;  // some point line carries ":message"
   std::string Text() const;
 };
 
-// Opens a window over the bench's circuit, Power on, waits `bound_ms` for the
-// run's end (a message or its thread gone), else Power off; `inbr` as for
-// Bench::Open; then checks that it settled.
+// Host messages a hostile run may send before it counts as runaway: many
+// times the most a case sends (a kernel whose Ano is full of pieces: about
+// 7,500).
+constexpr int64_t kHostileMessageLimit = 100000;
+
+// Opens a window over the bench's circuit, Power on, waits for the run's end
+// (a message or its thread gone) for as long as host messages keep coming,
+// at most `bound_ms` (nominal, scaled) without one, else Power off; `inbr`
+// as for Bench::Open; then checks that it settled.
 ::testing::AssertionResult RunHostile(Bench& b, int thermo, const std::wstring& endTime,
                                       HostileEnd* out, int bound_ms = 4000, int inbr = -1);
 

@@ -7,6 +7,7 @@
 #include "host/kit/kernel_module.h"
 #include "engine/peer_entries.h"
 #include "module/dyn_array.h"
+#include "host/kit/wait_scale.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ TEST(FakeKernel, FuncCompoAnswersPerCallAndProbesTheLock) {
   double iq = 0;
   int16_t ok = 0;
   wchar_t ano[kAnoUnits] = {};
-  ASSERT_EQ(WaitForSingleObject(m, 1000), WAIT_OBJECT_0);
+  ASSERT_EQ(WaitForSingleObject(m, static_cast<DWORD>(ScaledMs(1000))), WAIT_OBJECT_0);
   EXPECT_FALSE(func(&r.block, 5, 1, ai.Var(), &iq, 0, true, ano, kAnoUnits, &ok));
   ReleaseMutex(m);
   EXPECT_EQ(ok, 2);

@@ -9,6 +9,7 @@
 #include "engine/component_entries.h"
 #include "engine/peer_entries.h"
 #include "host/reference/branch_law.h"
+#include "host/kit/wait_scale.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ HMODULE HandleOf(const TabLibDll& e) { return reinterpret_cast<HMODULE>(e.Handle
 class BoundedLock {
  public:
   explicit BoundedLock(HANDLE mutex) : mutex_(mutex) {
-    const DWORD r = WaitForSingleObject(mutex_, 10000);
+    const DWORD r = WaitForSingleObject(mutex_, static_cast<DWORD>(ScaledMs(10000)));
     held_ = r == WAIT_OBJECT_0 || r == WAIT_ABANDONED;
   }
   ~BoundedLock() {

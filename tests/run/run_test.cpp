@@ -164,10 +164,16 @@ TEST_F(RunTest, EcritMessagesJournalsEachClosedPiece) {
 }
 
 TEST_F(RunTest, PauseHaltsTheRunAtASafePointAndResumeContinues) {
+  std::atomic<bool> heldAtSafePoint{false};
   std::atomic<int> steps{0};
   auto run = StartBody([&](TCalMesure& r) {
     while (steps < 1000000) {
+      // Pause is only released by the test: a safe point entered with it
+      // set holds the run. Seen, not timed, so a slow machine cannot pass a
+      // step between two looks.
+      if (r.Control()->PauseRequested()) heldAtSafePoint = true;
       r.Control()->SafePoint();
+      heldAtSafePoint = false;
       ++steps;
       Sleep(1);
     }
@@ -175,7 +181,7 @@ TEST_F(RunTest, PauseHaltsTheRunAtASafePointAndResumeContinues) {
   ASSERT_TRUE(PumpUntil([&] { return steps > 3; }));
   ClickPause();
   EXPECT_TRUE(window->Pause.Down());
-  PumpFor(200);  // the run reaches its next safe point well within this
+  ASSERT_TRUE(PumpUntil([&] { return heldAtSafePoint.load(); })) << "no safe point after Pause";
   const int halted = steps;
   PumpFor(100);
   EXPECT_EQ(steps, halted);
@@ -256,8 +262,7 @@ TEST_F(RunTest, TheRecordOutlivesAClosedWindowUntilItsRunIsDone) {
   EXPECT_FALSE(rec.expired()) << "the run still holds the record";
   release = true;
   ASSERT_TRUE(WaitEnded(run));
-  PumpFor(20);
-  EXPECT_TRUE(rec.expired());
+  EXPECT_TRUE(PumpUntil([&] { return rec.expired(); }, 2000));
 }
 
 TEST_F(RunTest, AStoppedRunFinishingLateDoesNotTouchTheNextRun) {

@@ -39,9 +39,11 @@ class EightWindows {
     for (const ThermoWindow& one : windows_) one.ClickPower();
   }
 
-  // Until every run has told the host it ended, at most `timeoutMs`.
-  Wait WaitEnded(Bench& bench, int timeoutMs) {
-    Wait ended = bench.host.WaitForMessage(WM_HOST_RUNSTATE, 0, timeoutMs, kCount);
+  // Until every run has told the host it ended, for as long as display steps
+  // keep coming (at most `stallMs`, nominal, without one); more than `steps`
+  // shown in all is a runaway.
+  Wait WaitEnded(Bench& bench, int64_t steps, int stallMs) {
+    Wait ended = RunsEnd(bench.host, shown_, kCount, steps, stallMs);
     seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     return ended;
   }

@@ -42,7 +42,7 @@ TEST(EightReferenceWindows, RunAtOnceOverTheReferenceKernelAndEndByTime) {
   EightWindows w;
   ASSERT_TRUE(w.Open(bench, static_cast<uint16_t>(circuit.thermometer), EndTimeText(read.net.endTime)));
   w.PowerOn(bench);
-  const Wait ended = w.WaitEnded(bench, 240000);
+  const Wait ended = w.WaitEnded(bench, int64_t{kWindows} * kSteps, 10000);
   ASSERT_TRUE(ended) << ended.report;
   PumpFor(50);
   std::printf("[eight reference windows] %d runs of %d display steps in %.1f s\n", kWindows, kSteps,

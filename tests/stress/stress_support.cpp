@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <climits>
+#include <cstdlib>
+#include <string>
 
 #include "host/kit/env_number.h"
 #include "host/kit/pump.h"
@@ -35,6 +37,22 @@ LRESULT CALLBACK DisplayCounter::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UI
   if (msg == WM_AFFMESTD) ++reinterpret_cast<DisplayCounter*>(self)->count_;
   if (msg == WM_NCDESTROY) RemoveWindowSubclass(h, Proc, 1);
   return DefSubclassProc(h, msg, wp, lp);
+}
+
+int64_t Shown(const std::vector<std::unique_ptr<DisplayCounter>>& counters) {
+  int64_t n = 0;
+  for (const auto& c : counters) n += c->Count();
+  return n;
+}
+
+Wait RunsEnd(const HostWindow& host, const std::vector<std::unique_ptr<DisplayCounter>>& shown,
+             int runs, int64_t steps, int stall_ms) {
+  return PumpWhileProgressing(
+      [&] { return host.Count(WM_HOST_RUNSTATE, 0) >= runs; }, [&] { return Shown(shown); },
+      stall_ms,
+      std::to_string(runs) + " x WM_HOST_RUNSTATE(0) (progress: display steps shown, " +
+          std::to_string(steps) + " due)",
+      [&] { return host.Tail(); }, 2 * steps);
 }
 
 bool WaitForThreads(uint32_t threads, int timeout_ms) {

@@ -6,6 +6,11 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "host/kit/host_window.h"
 
 // PRADELIN_STRESS_SEED replays a run; otherwise a fresh seed. Printed either way.
 uint64_t StressSeed(const char* run);
@@ -26,6 +31,15 @@ class DisplayCounter {
   HWND hwnd_;
   int count_ = 0;
 };
+
+// Display steps shown by all of them: the progress of runs at once.
+int64_t Shown(const std::vector<std::unique_ptr<DisplayCounter>>& counters);
+
+// Pumps until `runs` runs told the host they stopped, for as long as display
+// steps keep coming (at most `stall_ms`, nominal, without one); more than
+// `steps` shown in all is a runaway.
+Wait RunsEnd(const HostWindow& host, const std::vector<std::unique_ptr<DisplayCounter>>& shown,
+             int runs, int64_t steps, int stall_ms);
 
 // Waits, pumping, until the thread count is back to `threads` or below.
 bool WaitForThreads(uint32_t threads, int timeout_ms);

@@ -37,7 +37,7 @@ TEST(EightWindows, RunAtOnceSharingTheKernelLockAndEndByTime) {
   w.PowerOn(bench);
   PumpFor(100);
   const uint32_t threadsRunning = ThreadsOfThisProcess();
-  const Wait ended = w.WaitEnded(bench, 180000);
+  const Wait ended = w.WaitEnded(bench, int64_t{kWindows} * kSteps, 10000);
   ASSERT_TRUE(ended) << ended.report;
   PumpFor(50);
   const auto calls = LoadedKernel().Calls(kKitCalCirLin);

@@ -10,10 +10,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/kit/wait_scale.h"
+
 inline constexpr SIZE_T kDefaultThreadStack = SIZE_T{1} << 20;
 
-// False when the thread did not end within `timeoutMs`; it is then killed,
-// since it still reads what the caller owns.
+// False when the thread did not end within `timeoutMs` (nominal, scaled); it
+// is then killed, since it still reads what the caller owns.
 inline bool RunWithStack(const std::function<void()>& fn, SIZE_T stackBytes, DWORD timeoutMs) {
   struct Job {
     const std::function<void()>* fn;
@@ -31,10 +33,12 @@ inline bool RunWithStack(const std::function<void()>& fn, SIZE_T stackBytes, DWO
   HANDLE t = CreateThread(nullptr, stackBytes, entry, &job, STACK_SIZE_PARAM_IS_A_RESERVATION,
                           nullptr);
   if (!t) throw std::runtime_error("CreateThread failed: " + std::to_string(GetLastError()));
-  const bool ended = WaitForSingleObject(t, timeoutMs) == WAIT_OBJECT_0;
+  const bool ended =
+      WaitForSingleObject(t, static_cast<DWORD>(ScaledMs(static_cast<int>(timeoutMs)))) ==
+      WAIT_OBJECT_0;
   if (!ended) {
     TerminateThread(t, 1);
-    WaitForSingleObject(t, 5000);
+    WaitForSingleObject(t, static_cast<DWORD>(ScaledMs(5000)));
   }
   CloseHandle(t);
   if (ended && job.error) std::rethrow_exception(job.error);

@@ -195,7 +195,7 @@ TEST_F(StagedDisplayTest, ClicksGetThroughWhileARunKeepsSending) {
     }
   });
   auto serveSentOnly = [&](const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(10000));
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;
       MsgWaitForMultipleObjectsEx(0, nullptr, 5, QS_SENDMESSAGE, 0);

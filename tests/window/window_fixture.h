@@ -19,10 +19,12 @@
 #include "window/thermo_window.h"
 #include "module/dyn_array.h"
 #include "module/module_state.h"
+#include "host/kit/wait_scale.h"
 #include "tests/support/recorder.h"
 
-inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+// Pumps until `done` or until `ms` has passed, unscaled.
+inline bool PumpWithin(const std::function<bool()>& done, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
     MSG m;
@@ -35,8 +37,14 @@ inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
   return true;
 }
 
+// A bounded wait: `timeoutMs` is nominal, the wait lasts ScaledMs of it.
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+  return PumpWithin(done, ScaledMs(timeoutMs));
+}
+
+// A pause, not a wait: nothing may count on something happening within it.
 inline void PumpFor(int ms) {
-  PumpUntil([] { return false; }, ms);
+  PumpWithin([] { return false; }, ms);
 }
 
 inline uint32_t Bits(float f) {

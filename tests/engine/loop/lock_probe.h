@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "host/kit/wait_scale.h"
+
 enum class LockState { kFree, kHeld, kUnknown };
 
 inline LockState ProbeLock(HANDLE mutex) {
@@ -21,7 +23,7 @@ inline LockState ProbeLock(HANDLE mutex) {
       },
       &arg, 0, nullptr);
   if (!t) return LockState::kUnknown;
-  const bool done = WaitForSingleObject(t, 5000) == WAIT_OBJECT_0;
+  const bool done = WaitForSingleObject(t, static_cast<DWORD>(ScaledMs(5000))) == WAIT_OBJECT_0;
   CloseHandle(t);
   if (!done) return LockState::kUnknown;
   if (arg.result == WAIT_OBJECT_0) return LockState::kFree;
@@ -40,7 +42,7 @@ inline HANDLE AbandonedMutex() {
         return 0;  // ends still owning it
       },
       m, 0, nullptr);
-  WaitForSingleObject(t, 5000);
+  WaitForSingleObject(t, static_cast<DWORD>(ScaledMs(5000)));
   CloseHandle(t);
   return m;
 }

@@ -4,6 +4,7 @@
 #include "engine/peer_entries.h"
 #include "module/texts.h"
 #include "tests/engine/setup/setup_fixture.h"
+#include "host/kit/wait_scale.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ bool FreeForAnotherThread(HANDLE mutex) {
       mutex, 0, nullptr);
   if (!t) return false;
   DWORD code = 0;
-  const bool done = WaitForSingleObject(t, 5000) == WAIT_OBJECT_0 && GetExitCodeThread(t, &code);
+  const bool done = WaitForSingleObject(t, static_cast<DWORD>(ScaledMs(5000))) == WAIT_OBJECT_0 &&
+                    GetExitCodeThread(t, &code);
   CloseHandle(t);
   return done && code == 1;
 }
