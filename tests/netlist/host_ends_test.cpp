@@ -56,7 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"nostep", std::string(kHeater) + ".param 1 0\n.tend 2\n", 2,
                 {"line 5: the display step (entry 1) must be above 0"}},
         // Without an end time the run goes on until the host gives up.
-        EndCase{"noend", kHeater, 4, {"end: the run did not end within 3000 ms"}, L"--timeout 3"},
+        EndCase{"noend", kHeater, 4,
+                {"end: the run did not end within ", " ms (3000 ms x wait scale ", "; the window shows "},
+                L"--timeout 3"},
         EndCase{"good_nojournal", std::string(kHeater) + ".tend 2\n.journal 0\n", 0,
                 {"end: Time reached (the journal is off: the window's time, 00:00:02:000000, is the last "
                  "display step before the end time 00:00:02:000000)",
