@@ -42,14 +42,21 @@ class DynArray {
   // std::bad_alloc.
   void SetLength(int64_t n) { Resize(n, n); }
 
-  // Resizes like SetLength, but storage grows geometrically, so that a run of
+  // Resizes like SetLength, but keeps its storage when `n` fits and grows it
+  // geometrically otherwise, to `room` elements at least, so that a run of
   // growing calls costs linear time. The header's length is still `n`.
-  void GrowTo(int64_t n) {
+  void GrowTo(int64_t n, int64_t room = 0) {
     const int64_t cap = Capacity();
-    Resize(n, n <= cap ? cap : std::max(n, cap > INT64_MAX / 2 ? n : cap * 2));
+    if (n <= cap) return Resize(n, cap);
+    Resize(n, std::max({n, room, cap > INT64_MAX / 2 ? n : cap * 2}));
   }
 
   int64_t Capacity() const { return p_ ? Prefix()->Capacity : 0; }
+
+  // Every element back to zero, the length kept.
+  void Zero() {
+    if (p_) std::memset(static_cast<void*>(p_), 0, static_cast<size_t>(Length()) * sizeof(T));
+  }
 
   T& operator[](int64_t i) { return p_[Check(i)]; }
   const T& operator[](int64_t i) const { return p_[Check(i)]; }

@@ -56,7 +56,7 @@ void MarqueCircuit(NumberingWalks& w, int32_t i) {
         }
         const int32_t group = index.LinkTarget(a, f.pin);
         const auto named =
-            group == PinIndex::kNoGroup ? std::span<const int32_t>{} : index.Named(group);
+            group == PinIndex::kNoGroup ? std::span<const uint16_t>{} : index.Named(group);
         // The scan ends at the first match that is already marked.
         if (f.cursor < static_cast<int32_t>(named.size()) &&
             run.Gest[named[f.cursor]].Circuit != 1) {
@@ -69,7 +69,7 @@ void MarqueCircuit(NumberingWalks& w, int32_t i) {
       case kBackward: {
         const int32_t slot = index.NamingSlot(a, f.pin);
         const auto naming = index.Naming(slot);
-        int32_t& c = w.namingMarked[slot];
+        int32_t& c = w.namingSeen[slot];
         while (next < 0 && c < static_cast<int32_t>(naming.size())) {
           const int32_t k = PinComponent(naming[c++]);
           if (run.Gest[k].Circuit != 1) next = k;
@@ -84,4 +84,6 @@ void MarqueCircuit(NumberingWalks& w, int32_t i) {
     }
     if (next >= 0) enter(next);  // `f` is not used past this point
   }
+  // The cursors start again for the numbering walks, which follow.
+  w.namingSeen.Zero();
 }

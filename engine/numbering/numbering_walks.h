@@ -30,9 +30,10 @@ struct NumberingWalks {
   // starts, or resumes after a nested one went through the same list, goes
   // on from the cursor. That keeps the order and makes each list cost once.
   // Forward scans need none: they end at their first marked match.
-  DynArray<int32_t> sameMarked;    // per AffiCompo group
-  DynArray<int32_t> namingMarked;  // per naming slot, MarqueCircuit
-  DynArray<int32_t> namingNumbered;  // per naming slot, PropageSommet
+  DynArray<int32_t> sameMarked;  // per AffiCompo group
+  // Per naming slot: MarqueCircuit's cursors, then, once the one marking
+  // walk is over, PropageSommet's.
+  DynArray<int32_t> namingSeen;
 
   struct MarkFrame {
     int32_t a;

@@ -41,7 +41,7 @@ void PropageSommet(NumberingWalks& w, int32_t i, int b, uint16_t n) {
     } else {
       const int32_t slot = index.NamingSlot(f.a, f.pin);
       const auto naming = index.Naming(slot);
-      int32_t& c = w.namingNumbered[slot];
+      int32_t& c = w.namingSeen[slot];
       while (nextK < 0 && c < static_cast<int32_t>(naming.size())) {
         const int32_t id = naming[c++];
         if (!w.numbered[id]) {
