@@ -22,6 +22,8 @@ PhaseEnd ReduceCircuit(RunState& run, RunPort& port) {
   run.PR.GrowTo(v.JNbrComposant);  // the storage stays where the modules wrote
   v.JNbrComposant = static_cast<uint16_t>(v.JNbrComposant - 1);
 
-  ResolveDependentLinks(run, scratch);
-  return CopyPinLinks(run);
+  const DependentNames names = ReadDependentNames(run, scratch);
+  const SchematicIndex index = IndexSchematic(run, names);
+  ResolveDependentLinks(run, names, index);
+  return CopyPinLinks(run, index);
 }
