@@ -65,8 +65,8 @@ PhaseEnd NumberOtherNodes(NumberingWalks& walks, int32_t last) {
   TVarDll& var = run.Var();
   var.l = 0;
   for (int32_t i = 0; i <= last; ++i) {
-    if (run.Gest[i].Circuit != 1) continue;
-    for (int p = 0; p < run.PR[i].RNbBorn; ++p) {
+    if (!walks.InCircuit(i)) continue;
+    for (int p = 0; p < walks.index.Pins(i); ++p) {
       if (walks.IsNumbered(i, p)) continue;
       if (var.l >= kHighestNode) return EndWithMessage(run, kTooManyNodes);
       ++var.l;

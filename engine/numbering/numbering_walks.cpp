@@ -4,10 +4,11 @@ NumberingWalks::NumberingWalks(RunState& r, int32_t last)
     : run(r),
       index(r.PR, last),
       numbered(int64_t{index.Count()} * 2),
+      marked(index.Count()),
       sameMarked(index.SameGroups()),
       namingSeen(index.NamingSlots()) {
   if (run.Gest.Length() < index.Count()) throw RangeError("Gest shorter than PR");
   for (int32_t k = 0; k < index.Count(); ++k) {
-    for (int p = 0; p < kReducedPins; ++p) numbered[PinId(k, p)] = p >= run.PR[k].RNbBorn;
+    for (int p = 0; p < kReducedPins; ++p) numbered[PinId(k, p)] = p >= index.Pins(k);
   }
 }

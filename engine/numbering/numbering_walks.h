@@ -20,10 +20,14 @@ struct NumberingWalks {
   // has that many. Entries at or above RNbBorn are no pins: they count as
   // numbered, which is what their Sommet value 0 says.
   bool IsNumbered(int32_t k, int p) const { return numbered[PinId(k, p)] != 0; }
+  // Gest[k].Circuit is 1, read from a copy of one byte per component that
+  // MarqueCircuit keeps beside Gest, as the only one that sets it.
+  bool InCircuit(int64_t k) const { return marked[k] != 0; }
 
   RunState& run;
   PinIndex index;
   DynArray<uint8_t> numbered;  // per pin id
+  DynArray<uint8_t> marked;    // per component
   // Per list, how far the scans over it have got. Every element before the
   // cursor has been reached by some scan and is therefore marked (numbered):
   // a scan from index 0 would pass over them without effect, so a scan that

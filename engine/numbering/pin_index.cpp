@@ -1,5 +1,7 @@
 #include "engine/numbering/pin_index.h"
 
+#include <type_traits>
+
 namespace {
 
 uint64_t IdentityKey(uint32_t kind, uint16_t rank) { return (uint64_t{kind} << 16) | rank; }
@@ -53,17 +55,27 @@ class KeyNumbers {
   int32_t shift_ = 60;
 };
 
-// Lays the members of each group out one group after the other, members in
-// the order `each` gives them: start[g] to start[g + 1] are group g's.
-template <class Item, class Each>
-void LayOut(int32_t groups, int64_t members, DynArray<int32_t>& start, DynArray<Item>& items,
-            Each each) {
+// Lays the members of each group out one group after the other, each
+// group's members in ascending order: start[g] to start[g + 1] are the
+// items whose groupOf is g; items whose groupOf is negative are left out.
+template <class Item, class Group>
+void LayOut(int32_t groups, const DynArray<Group>& groupOf, DynArray<int32_t>& start,
+            DynArray<Item>& items) {
   start.SetLength(int64_t{groups} + 1);
-  items.SetLength(members);
-  each([&](int32_t g, Item) { ++start[int64_t{g} + 1]; });
+  const int64_t n = groupOf.Length();
+  auto kept = [](Group g) {
+    if constexpr (std::is_signed_v<Group>) return g >= 0;
+    return true;
+  };
+  for (int64_t k = 0; k < n; ++k) {
+    if (kept(groupOf[k])) ++start[int64_t{groupOf[k]} + 1];
+  }
   for (int32_t g = 0; g < groups; ++g) start[int64_t{g} + 1] += start[g];
+  items.SetLength(start[groups]);
   // Filled through start[g] as a cursor, which then ends where g + 1 begins.
-  each([&](int32_t g, Item item) { items[start[g]++] = item; });
+  for (int64_t k = 0; k < n; ++k) {
+    if (kept(groupOf[k])) items[start[groupOf[k]]++] = static_cast<Item>(k);
+  }
   for (int32_t g = groups; g > 0; --g) start[g] = start[g - 1];
   start[0] = 0;
 }
@@ -75,50 +87,45 @@ PinIndex::PinIndex(const DynArray<RComposant>& pr, int32_t last)
   if (last < 0) throw RangeError("negative highest index");
   if (count_ > 65536) throw RangeError("more reduced components than 16-bit indices");
 
+  // One pass for what each component is; the links need every identity
+  // before they can be looked up, so they take a second.
   KeyNumbers numbers(count_);
   identity_.SetLength(count_);
+  pins_.SetLength(count_);
+  linkedPin_.SetLength(int64_t{count_} * 2);
+  DynArray<int32_t> affi(count_);
   for (int32_t k = 0; k < count_; ++k) {
     const RComposant& r = pr[k];
     if (r.RNbBorn > kReducedPins) throw RangeError("reduced component with more than two pins");
     identity_[k] = numbers.Add(IdentityKey(r.RComposant, r.RangCompo));
+    pins_[k] = static_cast<uint8_t>(r.RNbBorn);
+    linkedPin_[PinId(k, 0)] = r.RBorne[0].LBorne;
+    linkedPin_[PinId(k, 1)] = r.RBorne[1].LBorne;
+    affi[k] = r.AffiCompo;
   }
   const int32_t identities = numbers.Count();
-  LayOut<uint16_t>(identities, count_, namedStart_, named_, [&](auto put) {
-    for (int32_t k = 0; k < count_; ++k) put(identity_[k], static_cast<uint16_t>(k));
-  });
+  LayOut(identities, identity_, namedStart_, named_);
 
   // The backward scans compare the kind without excluding 0, so an unlinked
   // pin names a component of kind 0 that has its LRangCompo; kept as is.
-  linkGroup_.SetLength(int64_t{count_} * 2);
-  int64_t namings = 0;
+  linkTarget_.SetLength(int64_t{count_} * 2);
+  DynArray<int32_t> namingSlot(int64_t{count_} * 2);
   for (int32_t k = 0; k < count_; ++k) {
     const RComposant& r = pr[k];
     for (int m = 0; m < kReducedPins; ++m) {
       const TBorne& link = r.RBorne[m];
+      const int32_t id = PinId(k, m);
       const int32_t g = numbers.Find(IdentityKey(link.LComposant, link.LRangCompo));
-      linkGroup_[PinId(k, m)] = g < 0 ? kNoGroup : link.LComposant != 0 ? g : kUnlinkedBase - g;
+      linkTarget_[id] = link.LComposant != 0 ? g : kNoGroup;
       // Only LBorne 0 and 1 can equal a pin number that a walk asks about.
-      if (g >= 0 && m < r.RNbBorn && link.LBorne <= 1) ++namings;
+      const bool names = g >= 0 && m < r.RNbBorn && link.LBorne <= 1;
+      namingSlot[id] = names ? g * 2 + link.LBorne : kNoGroup;
     }
   }
-  LayOut<int32_t>(identities * 2, namings, namingStart_, naming_, [&](auto put) {
-    for (int32_t k = 0; k < count_; ++k) {
-      const RComposant& r = pr[k];
-      for (int m = 0; m < r.RNbBorn; ++m) {
-        const int32_t id = PinId(k, m);
-        const int32_t stored = linkGroup_[id];
-        const int32_t g = stored >= 0 ? stored : kUnlinkedBase - stored;
-        if (stored != kNoGroup && r.RBorne[m].LBorne <= 1) put(g * 2 + r.RBorne[m].LBorne, id);
-      }
-    }
-  });
+  LayOut(identities * 2, namingSlot, namingStart_, naming_);
 
   numbers.Clear();
   sameGroup_.SetLength(count_);
-  for (int32_t k = 0; k < count_; ++k) {
-    sameGroup_[k] = numbers.Add(static_cast<uint32_t>(pr[k].AffiCompo));
-  }
-  LayOut<uint16_t>(numbers.Count(), count_, sameStart_, same_, [&](auto put) {
-    for (int32_t k = 0; k < count_; ++k) put(sameGroup_[k], static_cast<uint16_t>(k));
-  });
+  for (int32_t k = 0; k < count_; ++k) sameGroup_[k] = numbers.Add(static_cast<uint32_t>(affi[k]));
+  LayOut(numbers.Count(), sameGroup_, sameStart_, same_);
 }

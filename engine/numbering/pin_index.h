@@ -30,6 +30,11 @@ class PinIndex {
 
   int32_t Count() const { return count_; }
 
+  // RNbBorn of k, and LBorne of the link of pin `pin` of k, kept here so
+  // that the walks do not go back to PR's large elements for them.
+  int Pins(int32_t k) const { return pins_[k]; }
+  int LinkedPin(int32_t k, int pin) const { return linkedPin_[PinId(k, pin)]; }
+
   // The components with the AffiCompo of k, k itself included.
   int32_t SameGroup(int32_t k) const { return sameGroup_[k]; }
   int32_t SameGroups() const { return static_cast<int32_t>(sameStart_.Length() - 1); }
@@ -37,10 +42,7 @@ class PinIndex {
 
   // The components whose (RComposant, RangCompo) the link of pin `pin` of k
   // names; kNoGroup when the pin is not linked or names no component.
-  int32_t LinkTarget(int32_t k, int pin) const {
-    const int32_t g = linkGroup_[PinId(k, pin)];
-    return g >= 0 ? g : kNoGroup;
-  }
+  int32_t LinkTarget(int32_t k, int pin) const { return linkTarget_[PinId(k, pin)]; }
   std::span<const uint16_t> Named(int32_t group) const {
     return Span(named_, namedStart_, group);
   }
@@ -65,17 +67,15 @@ class PinIndex {
   }
 
   int32_t count_ = 0;
+  DynArray<uint8_t> pins_;
+  DynArray<uint8_t> linkedPin_;
   DynArray<uint16_t> identity_;  // per component: its identity group
   DynArray<int32_t> namedStart_;
   DynArray<uint16_t> named_;
   DynArray<uint16_t> sameGroup_;
   DynArray<int32_t> sameStart_;
   DynArray<uint16_t> same_;
-  // Per pin id: the identity group its link's kind and rank name, or
-  // kUnlinkedBase - group when the link's kind is 0 (only the backward scans
-  // count those), or kNoGroup.
-  static constexpr int32_t kUnlinkedBase = -2;
-  DynArray<int32_t> linkGroup_;
+  DynArray<int32_t> linkTarget_;  // per pin id
   DynArray<int32_t> namingStart_;
   DynArray<int32_t> naming_;
 };
