@@ -46,7 +46,7 @@ PhaseEnd NumberGrounds(NumberingWalks& walks, int32_t last) {
   RunState& run = walks.run;
   int32_t grounds = 0;
   for (int32_t i = 0; i <= last; ++i) {
-    if (run.Gest[i].Circuit != 1) continue;
+    if (!walks.InCircuit(i)) continue;
     if (run.PR[i].LienCompo == kUnresolvedLink) {
       return EndWithMessage(run, LoadText(kTextUnknownDependent));
     }
