@@ -62,6 +62,7 @@ template <class Item, class Group>
 void LayOut(int32_t groups, const DynArray<Group>& groupOf, DynArray<int32_t>& start,
             DynArray<Item>& items) {
   start.SetLength(int64_t{groups} + 1);
+  start.Zero();
   const int64_t n = groupOf.Length();
   auto kept = [](Group g) {
     if constexpr (std::is_signed_v<Group>) return g >= 0;
@@ -93,7 +94,13 @@ PinIndex::PinIndex(const DynArray<RComposant>& pr, int32_t last)
   identity_.SetLength(count_);
   pins_.SetLength(count_);
   linkedPin_.SetLength(int64_t{count_} * 2);
-  DynArray<int32_t> affi(count_);
+  // Modules write the elements of one schematic component one after the
+  // other, in schematic order: AffiCompo then only rises, each group is a
+  // run and needs no table. Anything else goes through the table below.
+  sameGroup_.SetLength(count_);
+  sameStart_.SetLength(int64_t{count_} + 1);
+  bool rising = true;
+  int32_t runs = 0;
   for (int32_t k = 0; k < count_; ++k) {
     const RComposant& r = pr[k];
     if (r.RNbBorn > kReducedPins) throw RangeError("reduced component with more than two pins");
@@ -101,7 +108,11 @@ PinIndex::PinIndex(const DynArray<RComposant>& pr, int32_t last)
     pins_[k] = static_cast<uint8_t>(r.RNbBorn);
     linkedPin_[PinId(k, 0)] = r.RBorne[0].LBorne;
     linkedPin_[PinId(k, 1)] = r.RBorne[1].LBorne;
-    affi[k] = r.AffiCompo;
+    if (rising && (k == 0 || r.AffiCompo != pr[k - 1].AffiCompo)) {
+      rising = k == 0 || r.AffiCompo > pr[k - 1].AffiCompo;
+      if (rising) sameStart_[runs++] = k;
+    }
+    if (rising) sameGroup_[k] = static_cast<uint16_t>(runs - 1);
   }
   const int32_t identities = numbers.Count();
   LayOut(identities, identity_, namedStart_, named_);
@@ -124,8 +135,16 @@ PinIndex::PinIndex(const DynArray<RComposant>& pr, int32_t last)
   }
   LayOut(identities * 2, namingSlot, namingStart_, naming_);
 
+  if (rising) {
+    sameStart_[runs] = count_;
+    sameStart_.GrowTo(int64_t{runs} + 1);
+    same_.SetLength(count_);
+    for (int32_t k = 0; k < count_; ++k) same_[k] = static_cast<uint16_t>(k);
+    return;
+  }
   numbers.Clear();
-  sameGroup_.SetLength(count_);
-  for (int32_t k = 0; k < count_; ++k) sameGroup_[k] = numbers.Add(static_cast<uint32_t>(affi[k]));
+  for (int32_t k = 0; k < count_; ++k) {
+    sameGroup_[k] = numbers.Add(static_cast<uint32_t>(pr[k].AffiCompo));
+  }
   LayOut(numbers.Count(), sameGroup_, sameStart_, same_);
 }

@@ -36,3 +36,18 @@ inline double ModuleCallsAloneMs(TVarDll& v, int64_t prElements) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
       .count();
 }
+
+// Where FreshGestMs shows its array, so that no write is left out.
+inline TGest* volatile freshGestSeen = nullptr;
+
+// Milliseconds of what node numbering cannot avoid either, beside the
+// floor: its Gest, `elements` records of fresh memory, each written once.
+// Printed so that the share of the result's own pages is seen.
+inline double FreshGestMs(int64_t elements) {
+  const auto t0 = std::chrono::steady_clock::now();
+  DynArray<TGest> gest(elements);
+  for (int64_t k = 0; k < elements; ++k) gest[k].ZeroPot = true;
+  freshGestSeen = gest.Data();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+      .count();
+}

@@ -157,6 +157,7 @@ PhaseEnd LiteralNumbering(RunState& run, RunPort&) { return LiteralNumberNodes(r
 // the best of `rounds`; the floor runs in the same rounds, right before.
 struct PhaseTimes {
   double floor = 1e300;
+  double gest = 1e300;
   double reduce = 1e300;
   double number = 1e300;
 };
@@ -170,6 +171,7 @@ PhaseTimes TimeBothPhases(HostCircuit& c, Phase reduce, Phase number, int rounds
       const double floor = ModuleCallsAloneMs(alone.Var(), c.parts.Length());
       EXPECT_GE(floor, 0) << "the modules answer";
       best.floor = std::min(best.floor, floor);
+      best.gest = std::min(best.gest, FreshGestMs(c.parts.Length()));
     }
     RunState run(c.Record());
     RecordingPort port(run);
@@ -194,20 +196,24 @@ PhaseTimes TimeBothPhases(HostCircuit& c, Phase reduce, Phase number, int rounds
   return best;
 }
 
-// The goal is both phases within 1.5 times the floor at 65,535.
+// The goal is both phases within 1.5 times the floor at 65,535. Beside it,
+// the time of Gest's fresh pages alone: under Wine on a virtual machine a
+// first touch of a page costs microseconds, and numbering must touch all of
+// Gest's, as the floor touches all of PR's.
 TEST(NumberingBench, ReductionThenNumbering) {
   module::SetLangNum(9);
   StandInModule::Get().logCalls = false;
-  std::printf("%-5s %8s %10s %10s %10s %10s %8s %12s %8s\n", "shape", "elements", "floor ms",
-              "reduce ms", "number ms", "both ms", "/floor", "literal ms", "ratio");
+  std::printf("%-5s %8s %10s %10s %10s %10s %10s %8s %12s %8s\n", "shape", "elements",
+              "floor ms", "(Gest ms)", "reduce ms", "number ms", "both ms", "/floor",
+              "literal ms", "ratio");
   const Shape shapes[] = {{"deep", DeepChain}, {"wide", [](int n) { return WideFan(n); }}};
   for (const Shape& shape : shapes) {
     for (const int n : {1000, 10000, 65535}) {
       HostCircuit c(shape.build(n));
       const PhaseTimes t = TimeBothPhases(c, ReduceCircuit, NumberNodes, 5, true);
       const double both = t.reduce + t.number;
-      std::printf("%-5s %8d %10.2f %10.2f %10.2f %10.2f %7.2fx", shape.name, n, t.floor,
-                  t.reduce, t.number, both, both / std::max(t.floor, 1e-3));
+      std::printf("%-5s %8d %10.2f %10.2f %10.2f %10.2f %10.2f %7.2fx", shape.name, n, t.floor,
+                  t.gest, t.reduce, t.number, both, both / std::max(t.floor, 1e-3));
       if (n > 10000) {
         std::printf(" %12s %8s\n", "-", "-");
         continue;
