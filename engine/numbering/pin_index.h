@@ -56,7 +56,6 @@ class PinIndex {
   }
 
  private:
-  // Group numbers fit 16 bits: there are never more groups than elements.
   template <class T>
   static std::span<const T> Span(const DynArray<T>& items, const DynArray<int32_t>& start,
                                  int32_t group) {
@@ -66,6 +65,8 @@ class PinIndex {
     return {&items[from], static_cast<size_t>(to - from)};
   }
 
+  // Components and group numbers fit 16 bits: there are never more groups
+  // than components, nor more than 65,536 components.
   int32_t count_ = 0;
   DynArray<uint8_t> pins_;
   DynArray<uint8_t> linkedPin_;

@@ -14,11 +14,10 @@ DependentNames ReadDependentNames(RunState& run, ReductionScratch& scratch) {
   TVarDll& v = run.Var();
   DependentNames names;
   const int32_t last = v.JNbrComposant;
-  const int64_t schematic = HostLength(v.PA);
   for (int32_t i = 0; i <= last; ++i) {
     if (run.PR[i].LienCompo != kUnresolvedLink) continue;
     const int32_t s = run.PR[i].AffiCompo;
-    if (s < 0 || s >= schematic) {
+    if (s < 0 || s >= HostLength(v.PA)) {
       names.unreadableAt = i;
       break;
     }
@@ -48,7 +47,7 @@ void ResolveDependentLinks(RunState& run, const DependentNames& names,
     const int32_t k = index.LastOtherThan(names.keys[q], s);
     if (k >= 0) run.PR[i].LienCompo = run.AiRi[k] - i;
   }
-  // Where the literal step stops: reading the text of a component that
+  // Where resolving them one by one stops: at the text of a component that
   // the schematic does not have.
   if (names.unreadableAt >= 0) {
     static_cast<void>(HostAt(run.Var().PA, run.PR[names.unreadableAt].AffiCompo));

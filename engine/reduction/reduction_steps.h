@@ -36,7 +36,7 @@ struct DependentNames {
 // Each schematic component through its own module's RInCompo and InitParCompo.
 PhaseEnd ReduceComponents(RunState& run, RunPort& port, ReductionScratch& scratch);
 // The names of the controlling components, leaving s1, TVarDll.l and the
-// work number as the literal step does name by name.
+// work number as resolving them one by one does.
 DependentNames ReadDependentNames(RunState& run, ReductionScratch& scratch);
 // Over the whole schematic, once every module has been called.
 SchematicIndex IndexSchematic(RunState& run, const DependentNames& names);
