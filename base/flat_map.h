@@ -38,6 +38,10 @@ class FlatMap {
     const Slot& s = slots_[SlotOf(key)];
     return s.used ? &s.value : nullptr;
   }
+  Value* Find(const Key& key) {
+    Slot& s = slots_[SlotOf(key)];
+    return s.used ? &s.value : nullptr;
+  }
 
  private:
   struct Slot {

@@ -42,14 +42,21 @@ class DynArray {
   // std::bad_alloc.
   void SetLength(int64_t n) { Resize(n, n); }
 
-  // Resizes like SetLength, but storage grows geometrically, so that a run of
+  // Resizes like SetLength, but keeps its storage when `n` fits and grows it
+  // geometrically otherwise, to `room` elements at least, so that a run of
   // growing calls costs linear time. The header's length is still `n`.
-  void GrowTo(int64_t n) {
+  void GrowTo(int64_t n, int64_t room = 0) {
     const int64_t cap = Capacity();
-    Resize(n, n <= cap ? cap : std::max(n, cap > INT64_MAX / 2 ? n : cap * 2));
+    if (n <= cap) return Resize(n, cap);
+    Resize(n, std::max({n, room, cap > INT64_MAX / 2 ? n : cap * 2}));
   }
 
   int64_t Capacity() const { return p_ ? Prefix()->Capacity : 0; }
+
+  // Every element back to zero, the length kept.
+  void Zero() {
+    if (p_) std::memset(static_cast<void*>(p_), 0, static_cast<size_t>(Length()) * sizeof(T));
+  }
 
   T& operator[](int64_t i) { return p_[Check(i)]; }
   const T& operator[](int64_t i) const { return p_[Check(i)]; }
@@ -67,7 +74,10 @@ class DynArray {
   // stays as it is for whoever reads the header.
   struct StoragePrefix {
     int64_t Capacity;
-    int64_t Reserved;
+    // Elements from here to Capacity have never been in use since the
+    // system gave them zeroed: growing into them needs no clearing, which
+    // would touch fresh pages twice over.
+    int64_t Untouched;
   };
   static constexpr uint64_t kOverhead = sizeof(StoragePrefix) + sizeof(DynArrayHeader);
 
@@ -84,6 +94,7 @@ class DynArray {
     }
     const int64_t old = Length();
     const bool fresh = !p_;
+    int64_t untouched = fresh ? 0 : Prefix()->Untouched;
     if (fresh || capacity != Capacity()) {
       const uint64_t bytes = CheckedAdd<uint64_t>(
           CheckedMul<uint64_t>(static_cast<uint64_t>(capacity), sizeof(T)), kOverhead);
@@ -92,14 +103,19 @@ class DynArray {
       if (!block) throw std::bad_alloc();
       auto* prefix = static_cast<StoragePrefix*>(block);
       prefix->Capacity = capacity;
-      prefix->Reserved = 0;
+      // What realloc adds is not known to be zero.
+      untouched = fresh ? 0 : capacity;
       auto* h = reinterpret_cast<DynArrayHeader*>(prefix + 1);
       h->Unused = 0;
       h->RefCount = 1;
       p_ = reinterpret_cast<T*>(h + 1);
     }
     reinterpret_cast<DynArrayHeader*>(p_)[-1].Length = n;
-    if (n > old && !fresh) std::memset(static_cast<void*>(p_ + old), 0, (n - old) * sizeof(T));
+    const int64_t dirtyEnd = std::min(n, untouched);
+    if (dirtyEnd > old) {
+      std::memset(static_cast<void*>(p_ + old), 0, static_cast<size_t>(dirtyEnd - old) * sizeof(T));
+    }
+    Prefix()->Untouched = std::max(untouched, n);
   }
   void Free() {
     if (p_) std::free(Block());

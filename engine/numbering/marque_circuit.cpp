@@ -21,6 +21,7 @@ void MarqueCircuit(NumberingWalks& w, int32_t i) {
   stack.clear();
   auto enter = [&](int64_t k) {
     run.Gest[k].Circuit = 1;
+    w.marked[k] = 1;
     stack.push_back({static_cast<int32_t>(k), kSameComponent, 0, 0});
   };
   enter(i);
@@ -35,7 +36,7 @@ void MarqueCircuit(NumberingWalks& w, int32_t i) {
         int32_t& c = w.sameMarked[group];
         while (next < 0 && c < static_cast<int32_t>(same.size())) {
           const int32_t k = same[c++];
-          if (run.Gest[k].Circuit != 1) next = k;
+          if (!w.InCircuit(k)) next = k;
         }
         if (next < 0) f.step = kControlling;
         break;
@@ -45,21 +46,21 @@ void MarqueCircuit(NumberingWalks& w, int32_t i) {
         const int32_t lien = run.PR[a].LienCompo;
         if (lien != kNoLink && lien != kUnresolvedLink) {
           const int64_t k = int64_t{a} + lien;
-          if (run.Gest[k].Circuit != 1) next = k;
+          if (!w.InCircuit(k)) next = k;
         }
         break;
       }
       case kForward: {
-        if (f.pin >= run.PR[a].RNbBorn) {
+        if (f.pin >= index.Pins(a)) {
           stack.pop_back();
           break;
         }
         const int32_t group = index.LinkTarget(a, f.pin);
         const auto named =
-            group == PinIndex::kNoGroup ? std::span<const int32_t>{} : index.Named(group);
+            group == PinIndex::kNoGroup ? std::span<const uint16_t>{} : index.Named(group);
         // The scan ends at the first match that is already marked.
         if (f.cursor < static_cast<int32_t>(named.size()) &&
-            run.Gest[named[f.cursor]].Circuit != 1) {
+            !w.InCircuit(named[f.cursor])) {
           next = named[f.cursor++];
         } else {
           f.step = kBackward;
@@ -69,10 +70,10 @@ void MarqueCircuit(NumberingWalks& w, int32_t i) {
       case kBackward: {
         const int32_t slot = index.NamingSlot(a, f.pin);
         const auto naming = index.Naming(slot);
-        int32_t& c = w.namingMarked[slot];
+        int32_t& c = w.namingSeen[slot];
         while (next < 0 && c < static_cast<int32_t>(naming.size())) {
           const int32_t k = PinComponent(naming[c++]);
-          if (run.Gest[k].Circuit != 1) next = k;
+          if (!w.InCircuit(k)) next = k;
         }
         if (next < 0) {
           ++f.pin;
@@ -84,4 +85,6 @@ void MarqueCircuit(NumberingWalks& w, int32_t i) {
     }
     if (next >= 0) enter(next);  // `f` is not used past this point
   }
+  // The cursors start again for the numbering walks, which follow.
+  w.namingSeen.Zero();
 }

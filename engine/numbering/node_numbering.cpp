@@ -28,10 +28,13 @@ bool IsGroundPoint(const RComposant& r) {
 
 // Every element as a fresh array has it, its pins not numbered yet.
 void ClearGest(RunState& run, int32_t last) {
+  // A first Gest is fresh memory, zero already: clearing it again would
+  // only write every page twice.
+  const bool fresh = run.Gest.Length() == 0;
   run.Gest.SetLength(int64_t{last} + 1);
   for (int32_t i = 0; i <= last; ++i) {
     TGest& g = run.Gest[i];
-    std::memset(static_cast<void*>(&g), 0, sizeof g);
+    if (!fresh) std::memset(static_cast<void*>(&g), 0, sizeof g);
     g.ZeroPot = true;
     const RComposant& r = run.PR[i];
     if (r.RNbBorn > kReducedPins) throw RangeError("reduced component with more than two pins");
@@ -46,7 +49,7 @@ PhaseEnd NumberGrounds(NumberingWalks& walks, int32_t last) {
   RunState& run = walks.run;
   int32_t grounds = 0;
   for (int32_t i = 0; i <= last; ++i) {
-    if (run.Gest[i].Circuit != 1) continue;
+    if (!walks.InCircuit(i)) continue;
     if (run.PR[i].LienCompo == kUnresolvedLink) {
       return EndWithMessage(run, LoadText(kTextUnknownDependent));
     }
@@ -65,8 +68,8 @@ PhaseEnd NumberOtherNodes(NumberingWalks& walks, int32_t last) {
   TVarDll& var = run.Var();
   var.l = 0;
   for (int32_t i = 0; i <= last; ++i) {
-    if (run.Gest[i].Circuit != 1) continue;
-    for (int p = 0; p < run.PR[i].RNbBorn; ++p) {
+    if (!walks.InCircuit(i)) continue;
+    for (int p = 0; p < walks.index.Pins(i); ++p) {
       if (walks.IsNumbered(i, p)) continue;
       if (var.l >= kHighestNode) return EndWithMessage(run, kTooManyNodes);
       ++var.l;

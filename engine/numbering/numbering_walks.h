@@ -20,19 +20,24 @@ struct NumberingWalks {
   // has that many. Entries at or above RNbBorn are no pins: they count as
   // numbered, which is what their Sommet value 0 says.
   bool IsNumbered(int32_t k, int p) const { return numbered[PinId(k, p)] != 0; }
+  // Gest[k].Circuit is 1, read from a copy of one byte per component that
+  // MarqueCircuit keeps beside Gest, as the only one that sets it.
+  bool InCircuit(int64_t k) const { return marked[k] != 0; }
 
   RunState& run;
   PinIndex index;
   DynArray<uint8_t> numbered;  // per pin id
+  DynArray<uint8_t> marked;    // per component
   // Per list, how far the scans over it have got. Every element before the
   // cursor has been reached by some scan and is therefore marked (numbered):
   // a scan from index 0 would pass over them without effect, so a scan that
   // starts, or resumes after a nested one went through the same list, goes
   // on from the cursor. That keeps the order and makes each list cost once.
   // Forward scans need none: they end at their first marked match.
-  DynArray<int32_t> sameMarked;    // per AffiCompo group
-  DynArray<int32_t> namingMarked;  // per naming slot, MarqueCircuit
-  DynArray<int32_t> namingNumbered;  // per naming slot, PropageSommet
+  DynArray<int32_t> sameMarked;  // per AffiCompo group
+  // Per naming slot: MarqueCircuit's cursors, then, once the one marking
+  // walk is over, PropageSommet's.
+  DynArray<int32_t> namingSeen;
 
   struct MarkFrame {
     int32_t a;

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <span>
 
-#include "module/engine_records.h"
 #include "module/dyn_array.h"
+#include "module/engine_records.h"
 
 // A pin of a reduced component as one number: component * 2 + pin.
 inline int32_t PinId(int32_t k, int pin) { return k * 2 + pin; }
@@ -30,40 +30,53 @@ class PinIndex {
 
   int32_t Count() const { return count_; }
 
+  // RNbBorn of k, and LBorne of the link of pin `pin` of k, kept here so
+  // that the walks do not go back to PR's large elements for them.
+  int Pins(int32_t k) const { return pins_[k]; }
+  int LinkedPin(int32_t k, int pin) const { return linkedPin_[PinId(k, pin)]; }
+
   // The components with the AffiCompo of k, k itself included.
   int32_t SameGroup(int32_t k) const { return sameGroup_[k]; }
   int32_t SameGroups() const { return static_cast<int32_t>(sameStart_.Length() - 1); }
-  std::span<const int32_t> Same(int32_t group) const { return Span(same_, sameStart_, group); }
+  std::span<const uint16_t> Same(int32_t group) const { return Span(same_, sameStart_, group); }
 
   // The components whose (RComposant, RangCompo) the link of pin `pin` of k
   // names; kNoGroup when the pin is not linked or names no component.
   int32_t LinkTarget(int32_t k, int pin) const { return linkTarget_[PinId(k, pin)]; }
-  std::span<const int32_t> Named(int32_t group) const { return Span(named_, namedStart_, group); }
+  std::span<const uint16_t> Named(int32_t group) const {
+    return Span(named_, namedStart_, group);
+  }
 
   // The pins, as pin ids, whose link names the identity of k with LBorne
   // `pin` (0 or 1). Slots number these lists from 0 to NamingSlots() - 1.
-  int32_t NamingSlot(int32_t k, int pin) const { return identity_[k] * 2 + pin; }
+  int32_t NamingSlot(int32_t k, int pin) const { return int32_t{identity_[k]} * 2 + pin; }
   int32_t NamingSlots() const { return static_cast<int32_t>(namingStart_.Length() - 1); }
   std::span<const int32_t> Naming(int32_t slot) const {
     return Span(naming_, namingStart_, slot);
   }
 
  private:
-  static std::span<const int32_t> Span(const DynArray<int32_t>& items,
-                                       const DynArray<int32_t>& start, int32_t group) {
+  template <class T>
+  static std::span<const T> Span(const DynArray<T>& items, const DynArray<int32_t>& start,
+                                 int32_t group) {
     const int32_t from = start[group];
     const int32_t to = start[int64_t{group} + 1];
     if (from == to) return {};
     return {&items[from], static_cast<size_t>(to - from)};
   }
-  int32_t FindIdentity(uint64_t key) const;
 
+  // Components and group numbers fit 16 bits: there are never more groups
+  // than components, nor more than 65,536 components.
   int32_t count_ = 0;
-  DynArray<uint64_t> identityKey_;  // per identity group, ascending
-  DynArray<int32_t> identity_;      // per component: its identity group
-  DynArray<int32_t> namedStart_, named_;
-  DynArray<int32_t> sameGroup_;
-  DynArray<int32_t> sameStart_, same_;
+  DynArray<uint8_t> pins_;
+  DynArray<uint8_t> linkedPin_;
+  DynArray<uint16_t> identity_;  // per component: its identity group
+  DynArray<int32_t> namedStart_;
+  DynArray<uint16_t> named_;
+  DynArray<uint16_t> sameGroup_;
+  DynArray<int32_t> sameStart_;
+  DynArray<uint16_t> same_;
   DynArray<int32_t> linkTarget_;  // per pin id
-  DynArray<int32_t> namingStart_, naming_;
+  DynArray<int32_t> namingStart_;
+  DynArray<int32_t> naming_;
 };

@@ -31,9 +31,9 @@ void PropageSommet(NumberingWalks& w, int32_t i, int b, uint16_t n) {
       if (group != PinIndex::kNoGroup) {
         // Only the first component with the named identity counts.
         const int32_t k = index.Named(group).front();
-        const int e = run.PR[f.a].RBorne[f.pin].LBorne;
+        const int e = index.LinkedPin(f.a, f.pin);
         if (e >= kGestPins) throw RangeError("linked pin beyond the node entries");
-        if (e < run.PR[k].RNbBorn && !w.IsNumbered(k, e)) {
+        if (e < index.Pins(k) && !w.IsNumbered(k, e)) {
           nextK = k;
           nextPin = e;
         }
@@ -41,7 +41,7 @@ void PropageSommet(NumberingWalks& w, int32_t i, int b, uint16_t n) {
     } else {
       const int32_t slot = index.NamingSlot(f.a, f.pin);
       const auto naming = index.Naming(slot);
-      int32_t& c = w.namingNumbered[slot];
+      int32_t& c = w.namingSeen[slot];
       while (nextK < 0 && c < static_cast<int32_t>(naming.size())) {
         const int32_t id = naming[c++];
         if (!w.numbered[id]) {

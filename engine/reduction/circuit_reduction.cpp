@@ -19,9 +19,11 @@ PhaseEnd ReduceCircuit(RunState& run, RunPort& port) {
 
   // Two elements pass, whatever the text says.
   if (v.JNbrComposant < 2) return EndWithMessage(run, LoadText(kTextTooFewComponents));
-  run.PR.SetLength(v.JNbrComposant);
+  run.PR.GrowTo(v.JNbrComposant);  // the storage stays where the modules wrote
   v.JNbrComposant = static_cast<uint16_t>(v.JNbrComposant - 1);
 
-  ResolveDependentLinks(run, scratch);
-  return CopyPinLinks(run);
+  const DependentNames names = ReadDependentNames(run, scratch);
+  const SchematicIndex index = IndexSchematic(run, names);
+  ResolveDependentLinks(run, names, index);
+  return CopyPinLinks(run, index);
 }

@@ -17,15 +17,16 @@ constexpr wchar_t kNoInitParCompo[] = L"InitParCompo pointer error";
 constexpr wchar_t kInitParCompoFailed[] = L"InitParCompo error";
 
 // PR's header length follows the reserve mark exactly (modules may read it),
-// while its storage grows geometrically, so that the run's many small
-// resizes do not copy PR once per component.
+// while its storage is taken at once for one element per component, the
+// usual case, and grows geometrically beyond: fresh pages cost more than
+// the module calls that fill them, and every copy touches new ones.
 void ReserveFor(RunState& run, ReductionScratch& scratch, int32_t r) {
   const int64_t next = run.Var().JNbrComposant;
   // A module reports its last index in 16 bits: it could not report these.
   if (next + r - 1 > UINT16_MAX) throw RangeError("reduced components beyond a 16-bit index");
   if (scratch.reserve - next <= r) {
     scratch.reserve = CheckedAdd(scratch.reserve, r);
-    run.PR.GrowTo(int64_t{scratch.reserve} + 1);
+    run.PR.GrowTo(int64_t{scratch.reserve} + 1, int64_t{run.Var().INbrComposant} + 2);
   }
   // An earlier module that left JNbrComposant past its own elements would
   // make this one write beyond PR.

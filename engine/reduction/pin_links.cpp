@@ -2,7 +2,6 @@
 // that stands for it, naming the reduced pin that stands for the far pin.
 // Only the near side is written; the far pin gets its own link from its own
 // schematic pin, if it has one.
-#include <optional>
 #include <unordered_map>
 
 #include "engine/reduction/reduction_steps.h"
@@ -62,19 +61,22 @@ class FarCarriers {
 
 }  // namespace
 
-PhaseEnd CopyPinLinks(RunState& run) {
+SchematicIndex IndexSchematic(RunState& run, const DependentNames& names) {
+  return SchematicIndex(run.Var().PA, run.Var().INbrComposant, names.keys);
+}
+
+PhaseEnd CopyPinLinks(RunState& run, const SchematicIndex& index) {
   TVarDll& v = run.Var();
   const int32_t last = v.INbrComposant;
-  std::optional<KindRankIndex> components;
   FarCarriers farCarriers;
 
   for (int32_t s = 0; s <= last; ++s) {
+    PrefetchHead(v.PA, int64_t{s} + kComponentsAhead);
     const int32_t pins = HostAt(v.PA, s).RNbBorn;
     for (int32_t p = 0; p < pins; ++p) {
       const TBorne link = SchematicPinLink(HostAt(v.PA, s), p);
       if (link.LComposant == 0) continue;
-      if (!components) components.emplace(v.PA, last);
-      const int32_t t = components->First(link.LComposant, link.LRangCompo);
+      const int32_t t = index.First(link.LComposant, link.LRangCompo);
       if (t < 0) continue;  // numbering reports the unlinked pin if it matters
       const int32_t q = link.LBorne;
       if (t == s && q == p) return EndWithMessage(run, kSameLink);

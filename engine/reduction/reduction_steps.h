@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/engine_phases.h"
+#include "engine/reduction/schematic_index.h"
 #include "engine/run_parameters.h"
 
 struct ReductionScratch {
@@ -17,9 +19,29 @@ struct ReductionScratch {
   int32_t reserve = 0;
 };
 
+// What the dependent names ask for, read in index order before the
+// schematic is indexed.
+struct DependentNames {
+  struct Asking {
+    int32_t i;  // the controlled element
+    int32_t s;  // its schematic component
+  };
+  std::vector<Asking> asking;
+  std::vector<TwoPinKey> keys;  // one per asking element
+  // The first controlled element whose schematic component is beyond the
+  // schematic (a range error once the names before it are resolved), or -1.
+  int32_t unreadableAt = -1;
+};
+
 // Each schematic component through its own module's RInCompo and InitParCompo.
 PhaseEnd ReduceComponents(RunState& run, RunPort& port, ReductionScratch& scratch);
+// The names of the controlling components, leaving s1, TVarDll.l and the
+// work number as resolving them one by one does.
+DependentNames ReadDependentNames(RunState& run, ReductionScratch& scratch);
+// Over the whole schematic, once every module has been called.
+SchematicIndex IndexSchematic(RunState& run, const DependentNames& names);
 // Controlled components linked to the component they name.
-void ResolveDependentLinks(RunState& run, ReductionScratch& scratch);
+void ResolveDependentLinks(RunState& run, const DependentNames& names,
+                           const SchematicIndex& index);
 // Schematic pin links copied onto the reduced pins, near side only.
-PhaseEnd CopyPinLinks(RunState& run);
+PhaseEnd CopyPinLinks(RunState& run, const SchematicIndex& index);

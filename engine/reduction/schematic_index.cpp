@@ -3,18 +3,27 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/prefetch.h"
 #include "module/host_array.h"
 #include "module/module_name.h"
 
-bool TwoPinIndex::MakeKey(std::wstring_view type, uint16_t rank, Key* key) {
-  if (type.size() > kTypeNameUnits) return false;  // longer than any type name
+void PrefetchHead(PPTa schematic, int64_t t) {
+  const AComposant* a = LoadHostArray(schematic);
+  if (t < 0 || t >= DynLength(a)) return;
+  const char* head = reinterpret_cast<const char*>(a + t);
+  PrefetchForRead(head);
+  PrefetchForRead(head + 64);
+}
+
+bool MakeTwoPinKey(std::wstring_view type, uint16_t rank, TwoPinKey* key) {
+  if (type.size() > kTypeNameUnits) return false;
   std::memset(key, 0, sizeof *key);
   std::copy(type.begin(), type.end(), key->units);
   key->rank = rank;
   return true;
 }
 
-size_t TwoPinIndex::KeyHash::operator()(const Key& k) const {
+size_t SchematicIndex::TwoPinHash::operator()(const TwoPinKey& k) const {
   uint64_t h = 14695981039346656037ull;  // FNV-1a
   auto mix = [&h](uint64_t unit) { h = (h ^ unit) * 1099511628211ull; };
   for (const wchar_t c : k.units) mix(static_cast<uint16_t>(c));
@@ -22,45 +31,60 @@ size_t TwoPinIndex::KeyHash::operator()(const Key& k) const {
   return static_cast<size_t>(h);
 }
 
-TwoPinIndex::TwoPinIndex(PPTa schematic, int32_t last)
-    : byName_(static_cast<size_t>(std::max(last + 1, 0))) {
-  for (int32_t k = 0; k <= last; ++k) {
-    const AComposant& c = HostAt(schematic, k);
-    if (c.RNbBorn != 2) continue;
-    Key key;
-    MakeKey(FixedText(c.RTypCompo, kTypeNameUnits), c.RangCompo, &key);
-    LastTwo& seen = byName_[key];
-    seen.before = seen.last;
-    seen.last = k;
+int64_t SchematicIndex::Home(uint64_t key) const {
+  // Multiplied and the high bits taken, so that every bit of the key counts.
+  return static_cast<int64_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
+}
+
+SchematicIndex::SchematicIndex(PPTa schematic, int32_t last, std::span<const TwoPinKey> asked)
+    : keys_(std::max(last + 1, 0)), asked_(asked.size()) {
+  if (!asked.empty()) askedRanks_.SetLength((UINT16_MAX + 1) / 64);
+  for (const TwoPinKey& key : asked) {
+    asked_[key];
+    askedRanks_[key.rank / 64] |= uint64_t{1} << (key.rank % 64);
+  }
+  int32_t bits = 4;
+  while ((int64_t{1} << bits) < (int64_t{last} + 1) * 2) ++bits;
+  shift_ = 64 - bits;
+  slots_.SetLength(int64_t{1} << bits);
+  const int64_t mask = slots_.Length() - 1;
+
+  for (int32_t t = 0; t <= last; ++t) {
+    PrefetchHead(schematic, int64_t{t} + kComponentsAhead);
+    const AComposant& c = HostAt(schematic, t);
+    const uint64_t key = KeyOf(c.RComposant, c.RangCompo);
+    keys_[t] = key;
+    for (int64_t s = Home(key);; s = (s + 1) & mask) {
+      uint32_t& slot = slots_[s];
+      if (slot == 0) {
+        slot = static_cast<uint32_t>(t) + 1;
+        break;
+      }
+      if (keys_[slot - 1] == key) break;  // the first one stays
+    }
+    if (asked.empty() || c.RNbBorn != 2) continue;
+    if ((askedRanks_[c.RangCompo / 64] >> (c.RangCompo % 64) & 1) == 0) continue;
+    TwoPinKey name{};
+    MakeTwoPinKey(FixedText(c.RTypCompo, kTypeNameUnits), c.RangCompo, &name);
+    if (LastTwo* seen = asked_.Find(name)) {
+      seen->before = seen->last;
+      seen->last = t;
+    }
   }
 }
 
-int32_t TwoPinIndex::LastOtherThan(std::wstring_view type, uint16_t rank, int32_t self) const {
-  Key key;
-  if (!MakeKey(type, rank, &key)) return -1;
-  const LastTwo* seen = byName_.Find(key);
+int32_t SchematicIndex::First(uint32_t kind, uint16_t rank) const {
+  const uint64_t key = KeyOf(kind, rank);
+  const int64_t mask = slots_.Length() - 1;
+  for (int64_t s = Home(key);; s = (s + 1) & mask) {
+    const uint32_t slot = slots_[s];
+    if (slot == 0) return -1;
+    if (keys_[slot - 1] == key) return static_cast<int32_t>(slot - 1);
+  }
+}
+
+int32_t SchematicIndex::LastOtherThan(const TwoPinKey& key, int32_t self) const {
+  const LastTwo* seen = asked_.Find(key);
   if (!seen) return -1;
   return seen->last != self ? seen->last : seen->before;
-}
-
-size_t KindRankIndex::KeyHash::operator()(uint64_t key) const {
-  // Multiplied and folded, so that the low bits that pick a slot depend on
-  // every bit of kind and rank.
-  key *= 0x9E3779B97F4A7C15ull;
-  return static_cast<size_t>(key ^ key >> 29);
-}
-
-KindRankIndex::KindRankIndex(PPTa schematic, int32_t last)
-    : first_(static_cast<size_t>(std::max(last + 1, 0))) {
-  // Stored one past the index, so that 0 marks a key not seen yet.
-  for (int32_t t = 0; t <= last; ++t) {
-    const AComposant& c = HostAt(schematic, t);
-    int32_t& first = first_[KeyOf(c.RComposant, c.RangCompo)];
-    if (first == 0) first = t + 1;
-  }
-}
-
-int32_t KindRankIndex::First(uint32_t kind, uint16_t rank) const {
-  const int32_t* first = first_.Find(KeyOf(kind, rank));
-  return first ? *first - 1 : -1;
 }

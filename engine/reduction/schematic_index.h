@@ -1,54 +1,68 @@
 // Lookups over the host's schematic that circuit reduction would otherwise
-// make by scanning the whole schematic for every link. Each is built once,
-// when the first link needs it, and answers exactly as the scan from index 0
-// would: both assume that the host does not change the schematic while the
-// phase runs, which is what the scans themselves rely on between two links.
+// make by scanning the whole schematic for every link, built in one pass
+// once the modules have been called. Each answers exactly as the scan from
+// index 0 would: both assume that the host does not change the schematic
+// while the phase runs, which is what the scans themselves rely on between
+// two links.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "base/flat_map.h"
+#include "module/dyn_array.h"
 #include "module/host_records.h"
 
-// Two-pin components 0 to `last` by type name and rank, for dependent names.
-class TwoPinIndex {
+// A type name, zero-filled behind it, and a rank: what a dependent name
+// asks for.
+struct TwoPinKey {
+  wchar_t units[kTypeNameUnits];
+  uint16_t rank;
+  bool operator==(const TwoPinKey&) const = default;
+};
+
+// How far ahead a pass over the schematic asks for the components it reads.
+inline constexpr int32_t kComponentsAhead = 12;
+// Asks for the head of component `t` (kind, type name, rank, pin count and
+// the links of its first pins), when the schematic has it.
+void PrefetchHead(PPTa schematic, int64_t t);
+
+// False when `type` is longer than any type name: no component has it.
+bool MakeTwoPinKey(std::wstring_view type, uint16_t rank, TwoPinKey* key);
+
+class SchematicIndex {
  public:
-  TwoPinIndex(PPTa schematic, int32_t last);
-  // The last component, in index order, of that type name (compared exactly)
-  // and rank other than `self`; -1 when there is none.
-  int32_t LastOtherThan(std::wstring_view type, uint16_t rank, int32_t self) const;
+  // Over components 0 to `last`, which must all be in the schematic: the
+  // first of each kind and rank, and for each `asked` key the two-pin
+  // components of that type name and rank.
+  SchematicIndex(PPTa schematic, int32_t last, std::span<const TwoPinKey> asked);
+
+  // The first component, in index order, of that kind and rank; -1 if none.
+  int32_t First(uint32_t kind, uint16_t rank) const;
+  // The last two-pin component, in index order, of an asked key other than
+  // `self`; -1 when there is none.
+  int32_t LastOtherThan(const TwoPinKey& key, int32_t self) const;
 
  private:
-  struct Key {
-    wchar_t units[kTypeNameUnits];  // the name, zero-filled behind it
-    uint16_t rank;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    size_t operator()(const Key& k) const;
+  struct TwoPinHash {
+    size_t operator()(const TwoPinKey& k) const;
   };
   // The last two are enough to skip the asking component itself.
   struct LastTwo {
     int32_t last = -1;
     int32_t before = -1;
   };
-  static bool MakeKey(std::wstring_view type, uint16_t rank, Key* key);
-
-  FlatMap<Key, LastTwo, KeyHash> byName_;
-};
-
-// Components 0 to `last` by kind and rank, for pin links.
-class KindRankIndex {
- public:
-  KindRankIndex(PPTa schematic, int32_t last);
-  // The first component, in index order, of that kind and rank; -1 if none.
-  int32_t First(uint32_t kind, uint16_t rank) const;
-
- private:
-  struct KeyHash {
-    size_t operator()(uint64_t key) const;
-  };
   static uint64_t KeyOf(uint32_t kind, uint16_t rank) { return uint64_t{kind} << 16 | rank; }
-  FlatMap<uint64_t, int32_t, KeyHash> first_;
+  int64_t Home(uint64_t key) const;
+
+  // Kind and rank: open addressing over slots holding component + 1 (0 is
+  // free), at most half full, compared through each component's key.
+  DynArray<uint32_t> slots_;
+  DynArray<uint64_t> keys_;  // per component
+  int32_t shift_ = 60;
+  FlatMap<TwoPinKey, LastTwo, TwoPinHash> asked_;
+  // The ranks of the asked keys, one bit each: most components are passed
+  // over without their type name read.
+  DynArray<uint64_t> askedRanks_;
 };

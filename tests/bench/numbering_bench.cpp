@@ -2,7 +2,8 @@
 // components, deep (a chain that marking walks end to end) and wide
 // (thousands of pins on one node), beside the literal scans where they can
 // finish; then circuit reduction and node numbering together, from the
-// host's schematic. Figures only; nothing is asserted on time.
+// host's schematic, against their floor (module_floor.h) measured in the
+// same run. Figures only; nothing is asserted on time.
 // NUMBERING_BENCH_ORACLE=all also runs the oracle on the widest circuit
 // (tens of seconds); the deepest has more than 9,999 nodes, which the
 // literal walks cannot number.
@@ -12,11 +13,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "host/kit/bench_timing.h"
 #include "host/kit/module_table.h"
 #include "host/kit/param_block.h"
 #include "module/module_state.h"
+#include "tests/bench/module_floor.h"
 #include "tests/engine/numbering/circuit_shapes.h"
 #include "tests/engine/numbering/literal_numbering.h"
 #include "tests/engine/numbering/numbering_run.h"
@@ -27,7 +30,7 @@
 
 namespace {
 
-using Clock = BenchClock;
+
 
 // Best of `rounds` runs of the phase on a fresh copy of the arrays; the
 // copying is not timed.
@@ -37,9 +40,9 @@ double FastMillis(const ReducedCircuit& c, int rounds, PhaseEnd* end) {
     RunState run(ReducedCircuit::NewRecord());
     c.Into(run);
     RecordingPort port(run);
-    const auto start = Clock::now();
+    const auto start = BenchClock::now();
     *end = NumberNodes(run, port);
-    best = std::min(best, Millis(Clock::now() - start));
+    best = std::min(best, Millis(BenchClock::now() - start));
   }
   return best;
 }
@@ -50,9 +53,9 @@ NumberingResult LiteralRun(const ReducedCircuit& c, double* ms) {
   const bool ended = RunWithStack(
       [&] {
         r = RunNumbering(c, [&](RunState& run) {
-          const auto start = Clock::now();
+          const auto start = BenchClock::now();
           const PhaseEnd end = LiteralNumberNodes(run);
-          *ms = Millis(Clock::now() - start);
+          *ms = Millis(BenchClock::now() - start);
           return end;
         });
       },
@@ -100,7 +103,9 @@ TEST(NumberingBench, NodeNumberingDeepAndWide) {
 // The host's side of a circuit whose components each reduce to one element
 // like themselves (the stand-in module in this executable): kinds, ranks,
 // pin counts and pin links as in `shape`, so that reduction hands numbering
-// exactly that circuit.
+// exactly that circuit. Every two-pin component is of type "R", and every
+// sixteenth names the one of half its rank as its controlling component,
+// so that the dependent links have work too.
 struct HostCircuit {
   DynArray<AComposant> parts;
   ModuleTable table;
@@ -120,6 +125,12 @@ struct HostCircuit {
       c.RNbBorn = r.RNbBorn;
       c.RBorne[0] = r.RBorne[0];
       c.RBorne[1] = r.RBorne[1];
+      if (r.RNbBorn != 2) continue;
+      c.RTypCompo[0] = L'R';
+      if (k % 16 == 0 && r.RangCompo >= 2) {
+        const std::wstring name = L"R" + std::to_wstring(r.RangCompo / 2);
+        std::copy(name.begin(), name.end(), c.ADonne[1]);
+      }
     }
     thermometer = shape.thermometer;
   }
@@ -140,56 +151,74 @@ using Phase = PhaseEnd (*)(RunState&, RunPort&);
 
 PhaseEnd LiteralNumbering(RunState& run, RunPort&) { return LiteralNumberNodes(run); }
 
-// Milliseconds of reduction and of numbering after it, best of `rounds`.
-void TimeBothPhases(HostCircuit& c, Phase reduce, Phase number, int rounds, double* reduceMs,
-                    double* numberMs) {
-  *reduceMs = *numberMs = 1e300;
+// Milliseconds of the floor, of reduction and of numbering after it, each
+// the best of `rounds`; the floor runs in the same rounds, right before.
+struct PhaseTimes {
+  double floor = 1e300;
+  double gest = 1e300;
+  double reduce = 1e300;
+  double number = 1e300;
+};
+
+PhaseTimes TimeBothPhases(HostCircuit& c, Phase reduce, Phase number, int rounds,
+                          bool withFloor) {
+  PhaseTimes best;
   for (int r = 0; r < rounds; ++r) {
+    if (withFloor) {
+      RunState alone(c.Record());
+      const double floor = ModuleCallsAloneMs(alone.Var(), c.parts.Length());
+      EXPECT_GE(floor, 0) << "the modules answer";
+      best.floor = std::min(best.floor, floor);
+      best.gest = std::min(best.gest, FreshGestMs(c.parts.Length()));
+    }
     RunState run(c.Record());
     RecordingPort port(run);
-    const auto t0 = Clock::now();
-    ASSERT_EQ(reduce(run, port), PhaseEnd::kGoOn);
-    const auto t1 = Clock::now();
+    const auto t0 = BenchClock::now();
+    EXPECT_EQ(reduce(run, port), PhaseEnd::kGoOn);
+    const auto t1 = BenchClock::now();
     // The literal walks need a deep stack; the thread's start is not timed.
     PhaseEnd end = PhaseEnd::kQuietly;
     double ms = 0;
-    ASSERT_TRUE(RunWithStack(
+    EXPECT_TRUE(RunWithStack(
         [&] {
-          const auto t2 = Clock::now();
+          const auto t2 = BenchClock::now();
           end = number(run, port);
-          ms = Millis(Clock::now() - t2);
+          ms = Millis(BenchClock::now() - t2);
         },
         SIZE_T{512} << 20, 600000));
-    ASSERT_EQ(end, PhaseEnd::kGoOn);
+    EXPECT_EQ(end, PhaseEnd::kGoOn);
     EXPECT_GE(run.Branches, c.parts.Length() / 2);
-    *reduceMs = std::min(*reduceMs, Millis(t1 - t0));
-    *numberMs = std::min(*numberMs, ms);
+    best.reduce = std::min(best.reduce, Millis(t1 - t0));
+    best.number = std::min(best.number, ms);
   }
+  return best;
 }
 
+// The goal is both phases within 1.5 times the floor at 65,535. Beside it,
+// the time of Gest's fresh pages alone: under Wine on a virtual machine a
+// first touch of a page costs microseconds, and numbering must touch all of
+// Gest's, as the floor touches all of PR's.
 TEST(NumberingBench, ReductionThenNumbering) {
   module::SetLangNum(9);
   StandInModule::Get().logCalls = false;
-  std::printf("%-5s %8s %11s %11s %11s %13s %9s\n", "shape", "elements", "reduce ms",
-              "number ms", "both ms", "literal ms", "ratio");
+  std::printf("%-5s %8s %10s %10s %10s %10s %10s %8s %12s %8s\n", "shape", "elements",
+              "floor ms", "(Gest ms)", "reduce ms", "number ms", "both ms", "/floor",
+              "literal ms", "ratio");
   const Shape shapes[] = {{"deep", DeepChain}, {"wide", [](int n) { return WideFan(n); }}};
   for (const Shape& shape : shapes) {
     for (const int n : {1000, 10000, 65535}) {
       HostCircuit c(shape.build(n));
-      double reduce = 0, number = 0;
-      TimeBothPhases(c, ReduceCircuit, NumberNodes, 3, &reduce, &number);
+      const PhaseTimes t = TimeBothPhases(c, ReduceCircuit, NumberNodes, 5, true);
+      const double both = t.reduce + t.number;
+      std::printf("%-5s %8d %10.2f %10.2f %10.2f %10.2f %10.2f %7.2fx", shape.name, n, t.floor,
+                  t.gest, t.reduce, t.number, both, Ratio(both, t.floor));
       if (n > 10000) {
-        std::printf("%-5s %8d %11.2f %11.2f %11.2f %13s %9s\n", shape.name, n, reduce, number,
-                    reduce + number, "-", "-");
+        std::printf(" %12s %8s\n", "-", "-");
         continue;
       }
-      double literalReduce = 0, literalNumber = 0;
-      TimeBothPhases(c, OracleReduceCircuit, LiteralNumbering, 1, &literalReduce,
-                     &literalNumber);
-      const double both = reduce + number;
-      const double literal = literalReduce + literalNumber;
-      std::printf("%-5s %8d %11.2f %11.2f %11.2f %13.1f %8.0fx\n", shape.name, n, reduce,
-                  number, both, literal, Ratio(literal, both));
+      const PhaseTimes literal = TimeBothPhases(c, OracleReduceCircuit, LiteralNumbering, 1, false);
+      const double literalBoth = literal.reduce + literal.number;
+      std::printf(" %12.1f %7.0fx\n", literalBoth, Ratio(literalBoth, both));
       std::fflush(stdout);
     }
   }

@@ -17,6 +17,7 @@
 #include "engine/reduction/reduction_steps.h"
 #include "module/dyn_array.h"
 #include "module/module_state.h"
+#include "tests/bench/module_floor.h"
 #include "tests/engine/reduction/reduction_oracle.h"
 #include "tests/engine/reduction/stand_in_module.h"
 #include "tests/support/recording_port.h"
@@ -97,8 +98,10 @@ double TimeReduction(BenchCircuit& c, PhaseEnd (*phase)(RunState&, RunPort&), in
   return best;
 }
 
-// Where the time goes at the largest size, step by step, beside the two
-// GetProcAddress calls per component that the module look-up must make.
+// Where the time goes at the largest size, step by step (names with the
+// one pass that indexes the schematic for both kinds of link), beside the floor
+// (the module calls with their lookups, alone) and the two GetProcAddress
+// calls per component that the module look-up must make.
 TEST(ReductionBench, StepsAt65535) {
   StandInModule::Get().logCalls = false;
   const HMODULE self = GetModuleHandleW(nullptr);
@@ -110,12 +113,17 @@ TEST(ReductionBench, StepsAt65535) {
   }
   const double lookUps = MillisSince(g0);
   ASSERT_NE(entry, nullptr);
-  std::printf("%-6s %12s %12s %12s %16s\n", "shape", "modules ms", "names ms", "pins ms",
-              "(look-ups ms)");
+  std::printf("%-6s %10s %12s %10s %10s %10s %16s\n", "shape", "floor ms", "modules ms",
+              "names ms", "pins ms", "/floor", "(look-ups ms)");
   for (const Shape shape : {Shape::kWide, Shape::kDeep}) {
     BenchCircuit c(65535, shape);
     double best[3] = {1e300, 1e300, 1e300};
+    double floor = 1e300;
     for (int k = 0; k < 3; ++k) {
+      {
+        RunState alone(RecordFor(c));
+        floor = std::min(floor, ModuleCallsAloneMs(alone.Var(), c.parts.Length()));
+      }
       RunState run(RecordFor(c));
       RecordingPort port(run);
       ReductionScratch scratch;
@@ -124,18 +132,21 @@ TEST(ReductionBench, StepsAt65535) {
       run.AiRi.SetLength(c.parts.Length());
       ASSERT_EQ(ReduceComponents(run, port, scratch), PhaseEnd::kGoOn);
       const auto t1 = BenchClock::now();
-      run.PR.SetLength(run.Var().JNbrComposant);
+      run.PR.GrowTo(run.Var().JNbrComposant);
       run.Var().JNbrComposant = static_cast<uint16_t>(run.Var().JNbrComposant - 1);
-      ResolveDependentLinks(run, scratch);
+      const DependentNames names = ReadDependentNames(run, scratch);
+      const SchematicIndex index = IndexSchematic(run, names);
+      ResolveDependentLinks(run, names, index);
       const auto t2 = BenchClock::now();
-      ASSERT_EQ(CopyPinLinks(run), PhaseEnd::kGoOn);
+      ASSERT_EQ(CopyPinLinks(run, index), PhaseEnd::kGoOn);
       const auto t3 = BenchClock::now();
       best[0] = std::min(best[0], Millis(t1 - t0));
       best[1] = std::min(best[1], Millis(t2 - t1));
       best[2] = std::min(best[2], Millis(t3 - t2));
     }
-    std::printf("%-6s %12.2f %12.2f %12.2f %16.2f\n", shape == Shape::kWide ? "wide" : "deep",
-                best[0], best[1], best[2], lookUps);
+    std::printf("%-6s %10.2f %12.2f %10.2f %10.2f %9.2fx %16.2f\n",
+                shape == Shape::kWide ? "wide" : "deep", floor, best[0], best[1], best[2],
+                (best[0] + best[1] + best[2]) / floor, lookUps);
   }
   StandInModule::Get().logCalls = true;
 }
