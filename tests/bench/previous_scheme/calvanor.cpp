@@ -8,9 +8,9 @@
 #include <type_traits>
 
 #include "tests/bench/previous_scheme/branch_law.h"
-#include "tests/bench/previous_scheme/checked_arrays.h"
+#include "host/reference/kernel/checked_arrays.h"
 #include "tests/bench/previous_scheme/circuit_step.h"
-#include "tests/bench/previous_scheme/loop_matrix.h"
+#include "host/reference/kernel/loop_matrix.h"
 #include "engine/peer_entries.h"
 #include "module/dyn_array.h"
 

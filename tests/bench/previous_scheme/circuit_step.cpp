@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "tests/bench/previous_scheme/branch_law.h"
-#include "tests/bench/previous_scheme/checked_arrays.h"
-#include "tests/bench/previous_scheme/dense_solve.h"
+#include "host/reference/kernel/checked_arrays.h"
+#include "tests/reference/dense_solve.h"
 #include "module/dyn_array.h"
 
 namespace ref {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "tests/bench/previous_scheme/checked_arrays.h"
+#include "host/reference/kernel/checked_arrays.h"
 #include "engine/peer_entries.h"
 
 #define MODULE_EXPORT extern "C" __declspec(dllexport)

@@ -8,7 +8,7 @@
 
 #include "host/ano_text.h"
 #include "tests/bench/previous_scheme/component_module.h"
-#include "tests/bench/previous_scheme/checked_arrays.h"
+#include "host/reference/kernel/checked_arrays.h"
 
 namespace ref {
 
