@@ -21,6 +21,7 @@
 // error of the host itself; 6 a run that ended otherwise.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -50,7 +51,9 @@ bool ParseOptions(int argc, wchar_t** argv, Options* o) {
     if (a == L"--out" && i + 1 < argc) o->out = argv[++i];
     else if (a == L"--hold" && i + 1 < argc) o->hold = _wtof(argv[++i]);
     else if (a == L"--pace" && i + 1 < argc) o->pace = _wtoi(argv[++i]);
-    else if (a == L"--timeout" && i + 1 < argc) o->timeout = _wtof(argv[++i]);
+    else if (a == L"--timeout" && i + 1 < argc)
+      // Within what a time in milliseconds holds, whatever the scale.
+      o->timeout = std::clamp(_wtof(argv[++i]), 1.0, 86400.0);
     else if (a == L"--lang" && i + 1 < argc) o->lang = static_cast<uint16_t>(_wtoi(argv[++i]));
     else if (o->netlist.empty() && a.rfind(L"--", 0) != 0) o->netlist = a;
     else return false;
@@ -80,12 +83,6 @@ void Progress(const std::string& s) {
   progressShown = true;
 }
 
-std::string Fixed(double v, int decimals) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%.*f", decimals, v);
-  return b;
-}
-
 bool WriteFile(const std::string& path, const std::string& text) {
   std::ofstream f(path, std::ios::binary);
   f << text;
@@ -106,6 +103,7 @@ NetEnd TellEnd(NetlistRun& run, size_t k, double timeout) {
   const ThermoWindow& w = run.Window(k);
   const std::string label = Label(run, k);
   Print("status" + label + ": " + Narrow(w.Status(0)));
+  if (!e.unrecorded.empty()) Print("readings" + label + ": none recorded, " + e.unrecorded);
   if (!e.stopped) {
     Print("end" + label + ": the run did not end within " +
           ScaledText(static_cast<int>(timeout * 1000)) + "; the window shows " + Narrow(e.lastTime));

@@ -84,7 +84,8 @@ void FillParams(const Netlist& net, ParamBlock* params) {
   for (const auto& [i, v] : net.params) params->Set(i, v);
 }
 
-std::string AddReferenceModules(ModuleTable* table, const wchar_t* probe) {
+std::string AddReferenceModules(ModuleTable* table, const wchar_t* probe,
+                                const std::wstring& prefix) {
   const std::pair<const wchar_t*, uint32_t> kModules[] = {
       {L"Calvanor.dll", 0},
       {L"refground.dll", ref::kind::kGround},
@@ -101,9 +102,9 @@ std::string AddReferenceModules(ModuleTable* table, const wchar_t* probe) {
   folder.resize(folder.find_last_of(L"\\/") + 1);
   for (const auto& [file, kind] : kModules) {
     // Loaded for the life of the process: runs may still be inside them.
-    HMODULE h = LoadLibraryW((folder + file).c_str());
-    if (!h) return "cannot load " + Narrow(file);
-    std::wstring name = file;
+    std::wstring name = prefix + file;
+    HMODULE h = LoadLibraryW((folder + name).c_str());
+    if (!h) return "cannot load " + Narrow(name);
     for (wchar_t& ch : name) ch = static_cast<wchar_t>(towlower(ch));
     table->Add(name, h, kind);
   }

@@ -29,5 +29,8 @@ void FillParams(const Netlist& net, ParamBlock* params);
 
 // Loads Calvanor.dll and the reference component modules from the program's
 // folder and adds one table entry each; `probe` is the module of the
-// thermometer's probe. Returns an error text, empty on success.
-std::string AddReferenceModules(ModuleTable* table, const wchar_t* probe = L"refprobe.dll");
+// thermometer's probe; `prefix` names another build of them all (the
+// previous kernel kept for its benchmark). Returns an error text, empty on
+// success.
+std::string AddReferenceModules(ModuleTable* table, const wchar_t* probe = L"refprobe.dll",
+                                const std::wstring& prefix = L"");

@@ -159,6 +159,7 @@ std::string NetlistRun::Open() {
     windows_.push_back(w);
   }
   runOf_.assign(windows_.size(), -1);
+  unrecorded_.assign(windows_.size(), {});
   stopped_.assign(windows_.size(), false);
   ArrangeWindows();
   return "";
@@ -198,9 +199,11 @@ bool NetlistRun::RunToEnd(int timeoutMs, const std::function<void()>& progress) 
     // thread is which window's by starting them one at a time.
     const int runs = recorder_.Runs();
     windows_[k].ClickPower();
-    PumpUntil([&] { return recorder_.Runs() > runs || !windows_[k].IsPowerOn(); }, 5000,
-              "the run of " + net_.thermometers.at(k).name + " to begin");
+    const Wait begun =
+        PumpUntil([&] { return recorder_.Runs() > runs || !windows_[k].IsPowerOn(); }, 5000,
+                  "the run of " + net_.thermometers.at(k).name + " to begin");
     if (recorder_.Runs() > runs) runOf_[k] = runs;
+    else if (!begun) unrecorded_[k] = begun.report;
   }
   ULONGLONG last = 0;
   const int want = static_cast<int>(windows_.size());
@@ -270,6 +273,7 @@ NetEnd NetlistRun::End(size_t k) const {
   e.journal = JournalOn();
   e.message = EndMessage(k);
   e.lastTime = w.Time();
+  e.unrecorded = unrecorded_.at(k);
   if (!e.stopped) return e;
 
   // The run ends by time right after showing the last display step before

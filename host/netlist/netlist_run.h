@@ -43,6 +43,7 @@ struct NetEnd {
   bool journal = false;   // the journal switch was on: `message` came from it
   std::wstring message;   // the end message in full; empty with the journal off
   std::wstring lastTime;  // the window's time: the last display step it showed
+  std::string unrecorded;  // why the host has no readings of this run; empty when it has
 };
 
 // The netlist host's exit status.
@@ -112,4 +113,5 @@ class NetlistRun {
   std::vector<ThermoWindow> windows_;
   std::vector<int> runOf_;       // the recorder's run of each window, -1 if none began
   std::vector<bool> stopped_;    // each window's run stopped by itself
+  std::vector<std::string> unrecorded_;  // what the wait for a run to begin saw, when it failed
 };

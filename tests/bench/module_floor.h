@@ -5,13 +5,11 @@
 // fill. Nothing of the engine's own bookkeeping is in it.
 #pragma once
 
-#include <chrono>
-
-#include "host/kit/bench_timing.h"
 #include <cstdint>
 
 #include "engine/component_entries.h"
 #include "engine/peer_entries.h"
+#include "host/kit/bench_timing.h"
 #include "module/dyn_array.h"
 #include "module/module_state.h"
 

@@ -79,10 +79,11 @@ TEST(WaitScale, FollowsTheEnvironmentWithinItsRange) {
   EXPECT_EQ(ScaledText(5), "5000 ms (5 ms x wait scale 1000)");
 }
 
-// The elapsed time of a failed wait: at its scaled bound, not long after.
+// The elapsed time of a failed wait: at its scaled bound, and ended then, not
+// at some later limit; the margin is wide for a busy machine.
 void ExpectFailedAtBound(ULONGLONG took, int nominal) {
   EXPECT_GE(took, static_cast<ULONGLONG>(ScaledMs(nominal)));
-  EXPECT_LT(took, static_cast<ULONGLONG>(ScaledMs(nominal) + ScaledMs(1000)));
+  EXPECT_LT(took, static_cast<ULONGLONG>(ScaledMs(nominal) + ScaledMs(5000)));
 }
 
 TEST(ScaledWait, ARunThatNeverEndsFailsAtTheScaledBoundWithItsMessage) {

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/kit/wait_scale.h"
+
 namespace {
 
 std::wstring ProgramFolder() {
@@ -60,7 +62,7 @@ HostOutput RunNetlistHost(const std::wstring& args, const std::wstring& folder, 
   Handle process{pi.hProcess}, thread{pi.hThread};
   CloseHandle(writeEnd.h);
   writeEnd.h = nullptr;
-  const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(timeoutMs);
+  const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(ScaledMs(timeoutMs));
   while (GetTickCount64() < until) {
     Drain(readEnd.h, &r.out);
     if (WaitForSingleObject(process.h, 20) == WAIT_OBJECT_0) {

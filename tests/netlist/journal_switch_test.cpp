@@ -32,7 +32,7 @@ Switched Measure(const Netlist& net) {
     r.report = e;
     return r;
   }
-  run.RunToEnd(60000);
+  EXPECT_TRUE(run.RunToEnd(60000)) << run.bench().host.Tail();
   r.readings = run.Readings();
   r.journal = run.JournalReadings();
   r.end = run.End();

@@ -31,7 +31,7 @@ Measured Measure(const Netlist& net) {
     m.report = e;
     return m;
   }
-  run.RunToEnd(kRunMs);
+  EXPECT_TRUE(run.RunToEnd(kRunMs)) << run.bench().host.Tail();
   for (size_t k = 0; k < run.Count(); ++k) {
     m.readings.push_back(run.Readings(k));
     m.journal.push_back(run.JournalReadings(k));

@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr int kLockMs = 10000;
+
 HMODULE HandleOf(const TabLibDll& e) { return reinterpret_cast<HMODULE>(e.Handle); }
 
 // The kernel's lock around one call, waited for a bounded time: a lock that
@@ -20,7 +22,7 @@ HMODULE HandleOf(const TabLibDll& e) { return reinterpret_cast<HMODULE>(e.Handle
 class BoundedLock {
  public:
   explicit BoundedLock(HANDLE mutex) : mutex_(mutex) {
-    const DWORD r = WaitForSingleObject(mutex_, static_cast<DWORD>(ScaledMs(10000)));
+    const DWORD r = WaitForSingleObject(mutex_, static_cast<DWORD>(ScaledMs(kLockMs)));
     held_ = r == WAIT_OBJECT_0 || r == WAIT_ABANDONED;
   }
   ~BoundedLock() {
@@ -35,29 +37,7 @@ class BoundedLock {
   bool held_ = false;
 };
 
-constexpr char kLockNotFree[] = "the kernel's lock was not free within 10 s";
-
-// The reference modules under another prefix, as AddReferenceModules loads
-// the present ones.
-std::string AddPrefixedModules(const std::wstring& prefix, ModuleTable* table) {
-  static const std::pair<const wchar_t*, uint32_t> kModules[] = {
-      {L"Calvanor.dll", 0},
-      {L"refground.dll", ref::kind::kGround},
-      {L"refresistor.dll", ref::kind::kResistor},
-      {L"refvsource.dll", ref::kind::kVoltageSource},
-      {L"refisource.dll", ref::kind::kCurrentSource},
-      {L"refcapacitor.dll", ref::kind::kCapacitor},
-      {L"refdiode.dll", ref::kind::kDiode},
-      {L"refprobe.dll", ref::kind::kProbe},
-  };
-  for (const auto& [file, kind] : kModules) {
-    const std::wstring name = prefix + file;
-    HMODULE h = LoadLibraryW(name.c_str());
-    if (!h) return "cannot load " + std::string(name.begin(), name.end());
-    table->Add(name, h, kind);
-  }
-  return "";
-}
+std::string LockNotFree() { return "the kernel's lock was not free within " + ScaledText(kLockMs); }
 
 // Seconds on the performance counter since `start`.
 double SecondsSince(const LARGE_INTEGER& start) {
@@ -96,7 +76,7 @@ bool EngineHarness::Fail(const std::string& why) {
 
 bool EngineHarness::Prepare() {
   const std::string loaded =
-      prefix_.empty() ? AddReferenceModules(&table_) : AddPrefixedModules(prefix_, &table_);
+      AddReferenceModules(&table_, L"refprobe.dll", prefix_);
   if (!loaded.empty()) return Fail(loaded);
   kernel_ = HandleOf(table_[0]);
   // Reduction: one element per call, PR grown ahead of each call.
@@ -218,7 +198,7 @@ bool EngineHarness::OperatingPoint(int maxCalls) {
     bool open = false;
     {
       BoundedLock lock(mutex_);
-      if (!lock.Held()) return Fail(kLockNotFree);
+      if (!lock.Held()) return Fail(LockNotFree());
       open = newton(&blk_);
     }
     ++newtonCalls;
@@ -235,7 +215,7 @@ bool EngineHarness::LinearStep() {
   blk_.Auto = false;
   {
     BoundedLock lock(mutex_);
-    if (!lock.Held()) return Fail(kLockNotFree);
+    if (!lock.Held()) return Fail(LockNotFree());
     if (lin(&blk_, -1, 0.0) == 0) blk_.Err = false;
   }
   if (blk_.Err) return Fail("CalCirLin failed");
@@ -254,7 +234,7 @@ bool EngineHarness::Pass(uint16_t op, bool last, std::vector<std::wstring>* piec
     bool err = false;
     {
       BoundedLock lock(mutex_);
-      if (!lock.Held()) return Fail(kLockNotFree);
+      if (!lock.Held()) return Fail(LockNotFree());
       const LARGE_INTEGER start = Now();
       err = func(&copy, op, static_cast<int32_t>(c), ai_.Var(), &iq, static_cast<int32_t>(b),
                  true, ano.data(), kAnoUnits, &ok);
@@ -314,7 +294,7 @@ bool EngineHarness::Run(double endTime, std::vector<HarnessReading>* readings,
         blk_.Ni = n;
         {
           BoundedLock lock(mutex_);
-          if (!lock.Held()) return Fail(kLockNotFree);
+          if (!lock.Held()) return Fail(LockNotFree());
           const LARGE_INTEGER start = Now();
           if (newton(&blk_)) blk_.Err = true;
           kernelSeconds += SecondsSince(start);

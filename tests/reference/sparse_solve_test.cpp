@@ -7,10 +7,11 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "host/kit/env_number.h"
+#include "host/kit/seeded_rng.h"
 #include "host/reference/kernel/circuit_step.h"
 #include "host/reference/kernel/sparse_system.h"
 #include "tests/reference/dense_solve.h"
@@ -18,27 +19,21 @@
 
 namespace {
 
-uint32_t Seed() {
-  if (const char* s = std::getenv("PRADELIN_SEED")) return static_cast<uint32_t>(std::strtoul(s, nullptr, 10));
-  return std::random_device{}();
-}
-
 // A connected circuit of n nodes and the ground: a tree of resistors, then
 // elements of every kind between random nodes.
-Netlist RandomCircuit(std::mt19937& rng, int* count) {
-  std::uniform_int_distribution<int> nodes(2, 9);
-  const int n = nodes(rng);
+Netlist RandomCircuit(SeededRng& rng, int* count) {
+  const int n = rng.Int(2, 9);
   auto node = [](int k) { return k == 0 ? std::string("0") : "n" + std::to_string(k); };
   std::string t = "V1 n1 0 5\n";
   int r = 0, c = 0, d = 0, i = 0;
   for (int k = 2; k <= n; ++k)
-    t += "R" + std::to_string(++r) + " " + node(std::uniform_int_distribution<int>(0, k - 1)(rng)) +
+    t += "R" + std::to_string(++r) + " " + node(rng.Int(0, k - 1)) +
          " " + node(k) + " 100 alpha=0.004 rth=10 cth=1\n";
-  const int extra = std::uniform_int_distribution<int>(1, 2 * n)(rng);
+  const int extra = rng.Int(1, 2 * n);
   for (int e = 0; e < extra; ++e) {
-    int a = std::uniform_int_distribution<int>(0, n)(rng), b = std::uniform_int_distribution<int>(0, n)(rng);
+    int a = rng.Int(0, n), b = rng.Int(0, n);
     if (a == b) b = (a + 1) % (n + 1);
-    switch (rng() % 4) {
+    switch (rng.Below(4)) {
       case 0: t += "R" + std::to_string(++r) + " " + node(a) + " " + node(b) + " 47\n"; break;
       case 1: t += "C" + std::to_string(++c) + " " + node(a) + " " + node(b) + " 1m\n"; break;
       case 2: t += "D" + std::to_string(++d) + " " + node(a) + " " + node(b) + "\n"; break;
@@ -84,10 +79,10 @@ bool DenseChanges(const TBlockPar& b, const std::vector<ref::LinearRow>& rows,
 }  // namespace
 
 TEST(SparseSolve, AgreesWithTheDenseLoopFormOnRandomCircuits) {
-  const uint32_t seed = Seed();
-  std::cout << "seed " << seed << " (replay with PRADELIN_SEED=" << seed << ")\n";
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> unit(0.5, 2.0), miss(-1e-3, 1e-3), value(-10, 10);
+  const uint64_t seed = EnvSeed("PRADELIN_SEED", FreshSeed());
+  SeededRng rng(seed);
+  auto unit = [&] { return 0.5 + 1.5 * rng.Real(); };
+  auto value = [&] { return -10 + 20 * rng.Real(); };
   int compared = 0;
   for (int round = 0; round < 200; ++round) {
     int count = 0;
@@ -98,11 +93,11 @@ TEST(SparseSolve, AgreesWithTheDenseLoopFormOnRandomCircuits) {
     ref::CircuitStep step(b, system);
     const int n = h.Branches();
     // Present values near a solution of Kirchhoff's laws, but not on one.
-    for (int k = 0; k < n; ++k) b.Vm[k] = value(rng), b.Am[k] = value(rng) * 1e-3;
+    for (int k = 0; k < n; ++k) b.Vm[k] = value(), b.Am[k] = value() * 1e-3;
     std::vector<ref::LinearRow> rows(n);
     for (int k = 0; k < n; ++k)
-      rows[k] = {(rng() & 1 ? 1 : -1) * unit(rng), (rng() & 1 ? 1 : -1) * unit(rng) * 100,
-                 value(rng)};
+      rows[k] = {(rng.Chance(0.5) ? 1 : -1) * unit(), (rng.Chance(0.5) ? 1 : -1) * unit() * 100,
+                 value()};
     std::vector<double> dvDense, diDense, dvSparse, diSparse;
     if (!DenseChanges(b, rows, &dvDense, &diDense)) continue;  // singular by chance
     const std::vector<double> v0(b.Vm, b.Vm + n), i0(b.Am, b.Am + n);

@@ -8,6 +8,9 @@
 
 namespace {
 
+constexpr uint16_t kTextPointsReached = 104;  // "Number of points reached"
+constexpr uint16_t kTextTimeReached = 145;    // "Time reached"
+
 class Refinement : public LoopTest {
  protected:
   void SetUp() override {
@@ -26,7 +29,8 @@ TEST_F(Refinement, SubStepsMayReachTheLimitOfEntryFour) {
   params[param::kSubStepMax] = 4;
   // iB 1 fails, iB 2 fails at its first sub-step, iB 4 (the limit) converges.
   ASSERT_EQ(Run(KernelScript().Newton({true, true})), Ended::kWithMessage);
-  EXPECT_EQ(run.s1, LoadText(145)) << "the run ends by time, not with \"" << LoadText(104) << "\"";
+  EXPECT_EQ(run.s1, LoadText(kTextTimeReached))
+      << "the run ends by time, not with \"" << LoadText(kTextPointsReached) << "\"";
   EXPECT_EQ(SubSteps(), (std::vector<int32_t>{1, 2, 4, 4, 4, 4}));
   ASSERT_EQ(port.displays.size(), 1u);
   EXPECT_DOUBLE_EQ(port.displays[0].dxt2, 0.1);
@@ -36,7 +40,7 @@ TEST_F(Refinement, SubStepsMayReachTheLimitOfEntryFour) {
 TEST_F(Refinement, PassingTheLimitEndsTheRun) {
   params[param::kSubStepMax] = 3;
   ASSERT_EQ(Run(KernelScript().Newton({true, true})), Ended::kWithMessage);
-  EXPECT_EQ(run.s1, LoadText(104));
+  EXPECT_EQ(run.s1, LoadText(kTextPointsReached));
   EXPECT_EQ(SubSteps(), (std::vector<int32_t>{1, 2}));
   EXPECT_TRUE(port.displays.empty());
 }
@@ -46,7 +50,7 @@ TEST_F(Refinement, ARefinementAfterAnAcceptedSubStepCountsItsSubStepsAgain) {
   // iB 1 fails; at iB 2 the first sub-step is accepted and the second
   // fails; iB 4 then makes all four of its sub-steps from the step's start.
   ASSERT_EQ(Run(KernelScript().Newton({true, false, true})), Ended::kWithMessage);
-  EXPECT_EQ(run.s1, LoadText(145));
+  EXPECT_EQ(run.s1, LoadText(kTextTimeReached));
   EXPECT_EQ(SubSteps(), (std::vector<int32_t>{1, 2, 2, 4, 4, 4, 4}));
   const auto newton = Calls(kKitNewton);
   ASSERT_EQ(newton.size(), 7u);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "host/kit/bench_timing.h"
 #include "base/range_error.h"
 #include "engine/memory_budget.h"
 #include "tests/engine/setup/setup_fixture.h"
@@ -115,10 +116,9 @@ TEST_F(MemoryTest, ALargeIncidenceMatrixThatDoesNotFitEndsTheRunAtOnce) {
   {
     // 10,000 branches: 800 MB of TA against 64 MB.
     NumberedRun n(Ring(10000), 9999);
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = BenchClock::now();
     EXPECT_EQ(n.SetUp(), PhaseEnd::kWithMessage);
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const double ms = MillisSince(t0);
     std::printf("refused 800 MB of TA in %.2f ms\n", ms);
     EXPECT_EQ(n.R().s1, L"! Error SetLength TA");
     EXPECT_EQ(n.R().TA.Rows(), 0);
