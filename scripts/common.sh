@@ -85,6 +85,16 @@ stop_x_server() {
   XVFB_PID=""
 }
 
+# True when this prefix's desktop process runs.
+desktop_is_up() {
+  local p
+  for p in /proc/[0-9]*; do
+    tr '\0' ' ' 2>/dev/null <"$p/cmdline" | grep -q "explorer.exe /desktop" || continue
+    tr '\0' '\n' 2>/dev/null <"$p/environ" | grep -qx "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}
+
 # One Wine server for the prefix for the whole run. Left to itself, each
 # test's process starts one that ends 3 s after its last client; a process
 # that starts while it is going away fails at once without a word. Its
@@ -101,6 +111,18 @@ start_wine_server() {
   # as the server and keep the output of the program that started them open:
   # started here, they hold nothing of a test's.
   timeout 300 wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+  # Wine's desktop process ends soon after the last program that uses it, and
+  # the next one starts it again with its own output: a test's output would
+  # stay open while later tests keep that desktop busy. A hidden window of our
+  # own keeps one desktop, started here, for the whole run.
+  local keeper="$BUILD/bin/desktop_keeper.exe"
+  if [ -f "$keeper" ]; then
+    wine "$keeper" </dev/null >/dev/null 2>&1 &
+    for _ in $(seq 100); do
+      desktop_is_up && break
+      sleep 0.1
+    done
+  fi
 }
 
 stop_wine_server() {
