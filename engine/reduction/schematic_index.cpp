@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "base/prefetch.h"
 #include "module/host_array.h"
@@ -36,8 +37,12 @@ int64_t SchematicIndex::Home(uint64_t key) const {
   return static_cast<int64_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
 }
 
+// A kind and a rank make the key whole: 32 and 16 bits.
+static_assert(std::is_same_v<decltype(AComposant::RComposant), uint32_t>);
+static_assert(std::is_same_v<decltype(AComposant::RangCompo), uint16_t>);
+
 SchematicIndex::SchematicIndex(PPTa schematic, int32_t last, std::span<const TwoPinKey> asked)
-    : keys_(std::max(last + 1, 0)), asked_(asked.size()) {
+    : keys_(std::max<int64_t>(int64_t{last} + 1, 0)), asked_(asked.size()) {
   if (!asked.empty()) askedRanks_.SetLength((UINT16_MAX + 1) / 64);
   for (const TwoPinKey& key : asked) {
     asked_[key];
