@@ -74,10 +74,7 @@ class DynArray {
   // stays as it is for whoever reads the header.
   struct StoragePrefix {
     int64_t Capacity;
-    // Elements from here to Capacity have never been in use since the
-    // system gave them zeroed: growing into them needs no clearing, which
-    // would touch fresh pages twice over.
-    int64_t Untouched;
+    int64_t Reserved;
   };
   static constexpr uint64_t kOverhead = sizeof(StoragePrefix) + sizeof(DynArrayHeader);
 
@@ -94,7 +91,6 @@ class DynArray {
     }
     const int64_t old = Length();
     const bool fresh = !p_;
-    int64_t untouched = fresh ? 0 : Prefix()->Untouched;
     if (fresh || capacity != Capacity()) {
       const uint64_t bytes = CheckedAdd<uint64_t>(
           CheckedMul<uint64_t>(static_cast<uint64_t>(capacity), sizeof(T)), kOverhead);
@@ -103,19 +99,19 @@ class DynArray {
       if (!block) throw std::bad_alloc();
       auto* prefix = static_cast<StoragePrefix*>(block);
       prefix->Capacity = capacity;
-      // What realloc adds is not known to be zero.
-      untouched = fresh ? 0 : capacity;
+      prefix->Reserved = 0;
       auto* h = reinterpret_cast<DynArrayHeader*>(prefix + 1);
       h->Unused = 0;
       h->RefCount = 1;
       p_ = reinterpret_cast<T*>(h + 1);
     }
     reinterpret_cast<DynArrayHeader*>(p_)[-1].Length = n;
-    const int64_t dirtyEnd = std::min(n, untouched);
-    if (dirtyEnd > old) {
-      std::memset(static_cast<void*>(p_ + old), 0, static_cast<size_t>(dirtyEnd - old) * sizeof(T));
+    // Storage past the length is cleared as it comes into use, even where
+    // it was never in use: whoever held the array (a module, the kernel)
+    // may have written there.
+    if (n > old && !fresh) {
+      std::memset(static_cast<void*>(p_ + old), 0, static_cast<size_t>(n - old) * sizeof(T));
     }
-    Prefix()->Untouched = std::max(untouched, n);
   }
   void Free() {
     if (p_) std::free(Block());

@@ -2,58 +2,11 @@
 
 #include <type_traits>
 
+#include "base/key_numbers.h"
+
 namespace {
 
 uint64_t IdentityKey(uint32_t kind, uint16_t rank) { return (uint64_t{kind} << 16) | rank; }
-
-// Keys numbered 0, 1, 2 ... in the order they are first met: one block of
-// slots, linear probing, never more than half full, each number keeping its
-// key. Numbers fit 16 bits, as there are never more than 65,536 keys.
-class KeyNumbers {
- public:
-  explicit KeyNumbers(int32_t maxKeys) : keys_(maxKeys) {
-    int32_t bits = 4;
-    while ((int64_t{1} << bits) < int64_t{maxKeys} * 2) ++bits;
-    shift_ = 64 - bits;
-    slots_.SetLength(int64_t{1} << bits);
-  }
-  void Clear() {
-    slots_.Zero();
-    count_ = 0;
-  }
-  int32_t Count() const { return count_; }
-
-  // The number of `key`, given now when it is new.
-  uint16_t Add(uint64_t key) {
-    for (int64_t s = Home(key);; s = (s + 1) & (slots_.Length() - 1)) {
-      uint32_t& slot = slots_[s];
-      if (slot == 0) {
-        keys_[count_] = key;  // checked: no more keys than announced
-        slot = static_cast<uint32_t>(++count_);
-        return static_cast<uint16_t>(count_ - 1);
-      }
-      if (keys_[slot - 1] == key) return static_cast<uint16_t>(slot - 1);
-    }
-  }
-  // The number of `key`, or -1 when it was never added.
-  int32_t Find(uint64_t key) const {
-    for (int64_t s = Home(key);; s = (s + 1) & (slots_.Length() - 1)) {
-      const uint32_t slot = slots_[s];
-      if (slot == 0) return -1;
-      if (keys_[slot - 1] == key) return static_cast<int32_t>(slot - 1);
-    }
-  }
-
- private:
-  // Multiplied and the high bits taken, so that every bit of the key counts.
-  int64_t Home(uint64_t key) const {
-    return static_cast<int64_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
-  }
-  DynArray<uint32_t> slots_;  // number + 1; 0 is a free slot
-  DynArray<uint64_t> keys_;
-  int32_t count_ = 0;
-  int32_t shift_ = 60;
-};
 
 // Lays the members of each group out one group after the other, each
 // group's members in ascending order: start[g] to start[g + 1] are the
@@ -104,7 +57,8 @@ PinIndex::PinIndex(const DynArray<RComposant>& pr, int32_t last)
   for (int32_t k = 0; k < count_; ++k) {
     const RComposant& r = pr[k];
     if (r.RNbBorn > kReducedPins) throw RangeError("reduced component with more than two pins");
-    identity_[k] = numbers.Add(IdentityKey(r.RComposant, r.RangCompo));
+    // Numbers fit 16 bits: there are never more than 65,536 keys.
+    identity_[k] = static_cast<uint16_t>(numbers.Add(IdentityKey(r.RComposant, r.RangCompo)));
     pins_[k] = static_cast<uint8_t>(r.RNbBorn);
     linkedPin_[PinId(k, 0)] = r.RBorne[0].LBorne;
     linkedPin_[PinId(k, 1)] = r.RBorne[1].LBorne;
@@ -144,7 +98,7 @@ PinIndex::PinIndex(const DynArray<RComposant>& pr, int32_t last)
   }
   numbers.Clear();
   for (int32_t k = 0; k < count_; ++k) {
-    sameGroup_[k] = numbers.Add(static_cast<uint32_t>(pr[k].AffiCompo));
+    sameGroup_[k] = static_cast<uint16_t>(numbers.Add(static_cast<uint32_t>(pr[k].AffiCompo)));
   }
   LayOut(numbers.Count(), sameGroup_, sameStart_, same_);
 }

@@ -2,6 +2,7 @@
 // that stands for it, naming the reduced pin that stands for the far pin.
 // Only the near side is written; the far pin gets its own link from its own
 // schematic pin, if it has one.
+#include <type_traits>
 #include <unordered_map>
 
 #include "engine/reduction/reduction_steps.h"
@@ -43,8 +44,11 @@ Carrier CarrierOf(RunState& run, int32_t s, int32_t p) {
 // does not write.
 class FarCarriers {
  public:
-  Carrier Of(RunState& run, int32_t t, int32_t q) {
-    const uint32_t key = static_cast<uint32_t>(t) << 8 | static_cast<uint32_t>(q);
+  // An LBorne in the eight bits below a schematic index: the key is whole
+  // whatever the index.
+  static_assert(std::is_same_v<decltype(TBorne::LBorne), uint8_t>);
+  Carrier Of(RunState& run, int32_t t, uint8_t q) {
+    const uint64_t key = uint64_t{static_cast<uint32_t>(t)} << 8 | q;
     if (!kept_.empty()) {
       const auto it = kept_.find(key);
       if (it != kept_.end()) return it->second;
@@ -56,7 +60,7 @@ class FarCarriers {
 
  private:
   static constexpr int32_t kWorthKeeping = 8;
-  std::unordered_map<uint32_t, Carrier> kept_;
+  std::unordered_map<uint64_t, Carrier> kept_;
 };
 
 }  // namespace
@@ -83,7 +87,7 @@ PhaseEnd CopyPinLinks(RunState& run, const SchematicIndex& index) {
 
       const Carrier nearPin = CarrierOf(run, s, p);
       if (!nearPin.found) return EndWithMessage(run, kNoNearPin);
-      const Carrier farPin = farCarriers.Of(run, t, q);
+      const Carrier farPin = farCarriers.Of(run, t, link.LBorne);
       v.l = farPin.at;
       if (!farPin.found) return EndWithMessage(run, kNoFarPin);
 

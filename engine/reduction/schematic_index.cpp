@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "base/prefetch.h"
 #include "module/host_array.h"
@@ -31,37 +32,25 @@ size_t SchematicIndex::TwoPinHash::operator()(const TwoPinKey& k) const {
   return static_cast<size_t>(h);
 }
 
-int64_t SchematicIndex::Home(uint64_t key) const {
-  // Multiplied and the high bits taken, so that every bit of the key counts.
-  return static_cast<int64_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
-}
+// A kind and a rank make the key whole: 32 and 16 bits.
+static_assert(std::is_same_v<decltype(AComposant::RComposant), uint32_t>);
+static_assert(std::is_same_v<decltype(AComposant::RangCompo), uint16_t>);
 
 SchematicIndex::SchematicIndex(PPTa schematic, int32_t last, std::span<const TwoPinKey> asked)
-    : keys_(std::max(last + 1, 0)), asked_(asked.size()) {
+    : kinds_(std::max<int64_t>(int64_t{last} + 1, 0)),
+      firstOf_(std::max<int64_t>(int64_t{last} + 1, 0)),
+      asked_(asked.size()) {
   if (!asked.empty()) askedRanks_.SetLength((UINT16_MAX + 1) / 64);
   for (const TwoPinKey& key : asked) {
     asked_[key];
     askedRanks_[key.rank / 64] |= uint64_t{1} << (key.rank % 64);
   }
-  int32_t bits = 4;
-  while ((int64_t{1} << bits) < (int64_t{last} + 1) * 2) ++bits;
-  shift_ = 64 - bits;
-  slots_.SetLength(int64_t{1} << bits);
-  const int64_t mask = slots_.Length() - 1;
-
   for (int32_t t = 0; t <= last; ++t) {
     PrefetchHead(schematic, int64_t{t} + kComponentsAhead);
     const AComposant& c = HostAt(schematic, t);
-    const uint64_t key = KeyOf(c.RComposant, c.RangCompo);
-    keys_[t] = key;
-    for (int64_t s = Home(key);; s = (s + 1) & mask) {
-      uint32_t& slot = slots_[s];
-      if (slot == 0) {
-        slot = static_cast<uint32_t>(t) + 1;
-        break;
-      }
-      if (keys_[slot - 1] == key) break;  // the first one stays
-    }
+    const int32_t known = kinds_.Count();
+    const int32_t number = kinds_.Add(KeyOf(c.RComposant, c.RangCompo));
+    if (number == known) firstOf_[number] = t;  // new: later ones leave the first
     if (asked.empty() || c.RNbBorn != 2) continue;
     if ((askedRanks_[c.RangCompo / 64] >> (c.RangCompo % 64) & 1) == 0) continue;
     TwoPinKey name{};
@@ -74,13 +63,8 @@ SchematicIndex::SchematicIndex(PPTa schematic, int32_t last, std::span<const Two
 }
 
 int32_t SchematicIndex::First(uint32_t kind, uint16_t rank) const {
-  const uint64_t key = KeyOf(kind, rank);
-  const int64_t mask = slots_.Length() - 1;
-  for (int64_t s = Home(key);; s = (s + 1) & mask) {
-    const uint32_t slot = slots_[s];
-    if (slot == 0) return -1;
-    if (keys_[slot - 1] == key) return static_cast<int32_t>(slot - 1);
-  }
+  const int32_t number = kinds_.Find(KeyOf(kind, rank));
+  return number < 0 ? -1 : firstOf_[number];
 }
 
 int32_t SchematicIndex::LastOtherThan(const TwoPinKey& key, int32_t self) const {

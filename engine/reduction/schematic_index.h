@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/flat_map.h"
+#include "base/key_numbers.h"
 #include "module/dyn_array.h"
 #include "module/host_records.h"
 
@@ -54,13 +55,11 @@ class SchematicIndex {
     int32_t before = -1;
   };
   static uint64_t KeyOf(uint32_t kind, uint16_t rank) { return uint64_t{kind} << 16 | rank; }
-  int64_t Home(uint64_t key) const;
 
-  // Kind and rank: open addressing over slots holding component + 1 (0 is
-  // free), at most half full, compared through each component's key.
-  DynArray<uint32_t> slots_;
-  DynArray<uint64_t> keys_;  // per component
-  int32_t shift_ = 60;
+  // Kind and rank, numbered as first met in index order, and the component
+  // where each number was first met.
+  KeyNumbers kinds_;
+  DynArray<int32_t> firstOf_;
   FlatMap<TwoPinKey, LastTwo, TwoPinHash> asked_;
   // The ranks of the asked keys, one bit each: most components are passed
   // over without their type name read.

@@ -56,6 +56,41 @@ TEST(DynArray, GrowToKeepsTheExactLengthOverGeometricStorage) {
   EXPECT_EQ(a[3], 0);
 }
 
+// Whoever holds the array may write past its length, inside storage it was
+// never told of: whatever comes into the array by growth starts zero all the
+// same, and what stays in it is kept.
+TEST(DynArray, GrowthInsideTheStorageZeroFillsWhatComesIn) {
+  struct Case {
+    const char* name;
+    int64_t first, room, shrinkTo, growTo;
+    bool writtenPast;
+  } cases[] = {
+      {"into storage never in use", 2, 64, 2, 40, false},
+      {"into storage written past the length", 2, 64, 2, 40, true},
+      {"back over what it held", 30, 64, 5, 40, false},
+      {"back over what it held, written past the length", 30, 64, 5, 64, true},
+      {"beyond the old length, written past the length", 30, 64, 30, 64, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DynArray<int64_t> a;
+    a.GrowTo(c.first, c.room);
+    ASSERT_GE(a.Capacity(), c.room);
+    for (int64_t k = 0; k < c.first; ++k) a[k] = k + 1;
+    int64_t* const storage = a.Data();
+    a.GrowTo(c.shrinkTo);
+    if (c.writtenPast) {
+      std::memset(storage + c.shrinkTo, 0xA5,
+                  static_cast<size_t>(a.Capacity() - c.shrinkTo) * sizeof(int64_t));
+    }
+    a.GrowTo(c.growTo);
+    ASSERT_EQ(a.Data(), storage) << "the storage must be the same for the case to mean anything";
+    ASSERT_EQ(HeaderOf(a.Data())->Length, c.growTo);
+    for (int64_t k = 0; k < c.shrinkTo; ++k) ASSERT_EQ(a[k], k + 1) << k;
+    for (int64_t k = c.shrinkTo; k < c.growTo; ++k) ASSERT_EQ(a[k], 0) << k;
+  }
+}
+
 TEST(DynArray, BadIndicesAndSizesAreRangeErrors) {
   DynArray<RComposant> pr(2);
   EXPECT_THROW(pr[2], RangeError);

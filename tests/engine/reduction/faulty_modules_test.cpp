@@ -1,6 +1,7 @@
 // Modules that leave the reduced components inconsistent: the run ends with
 // a range error (quietly, at the thread's entry), and nothing is ever
 // written outside PR.
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -111,6 +112,27 @@ TEST_F(FaultyModules, AModuleThatMovesJNbrComposantBackOverwritesOnlyInsidePR) {
   EXPECT_EQ(run->PR.Length(), 2);
   EXPECT_EQ(PR(1).AffiCompo, 3) << "the last module overwrote the second element";
   for (const StandInCall& call : InitCalls()) EXPECT_EQ(call.outside, 0);
+}
+
+TEST_F(FaultyModules, WhatAModuleWrotePastPRsLengthNeverBecomesAnElement) {
+  Serve(kA);
+  for (int s = 0; s < 4; ++s) Part(kA, L"V", static_cast<uint16_t>(s + 1), 2);
+  // PR holds two elements when the first module is called; the storage
+  // behind them, taken for one element per component, is the engine's.
+  RComposant stale = ElementFor(schematic[0], 0);
+  stale.RNumCompo = 777;
+  Plan(0).pastLength = {stale, stale};
+  // The third module writes nothing on its element: it keeps what growth
+  // gave it.
+  Plan(2).elements.clear();
+  Plan(2).jnbr = Jnbr::kUnchanged;
+  ASSERT_EQ(Reduce(), PhaseEnd::kGoOn) << Narrow(run->s1);
+  ASSERT_EQ(InitCalls()[0].prLength, 2);
+  ASSERT_EQ(run->PR.Length(), 4);
+  const unsigned char zero[sizeof(RComposant)] = {};
+  EXPECT_EQ(std::memcmp(&PR(2), zero, sizeof zero), 0)
+      << "element 2 starts as the first module left it, RNumCompo " << PR(2).RNumCompo;
+  EXPECT_EQ(PR(3).AffiCompo, 3);
 }
 
 }  // namespace

@@ -127,6 +127,10 @@ bool StandInModule::Init(HWND app, uint16_t s, uint16_t* JNbrComposant, PPTa PA,
   }
   const int64_t n = static_cast<int64_t>(plan->elements.size());
   for (int64_t k = 0; k < n; ++k) put(c.jnbrIn + k, plan->elements[static_cast<size_t>(k)]);
+  for (size_t k = 0; k < plan->pastLength.size(); ++k) {
+    std::memcpy(*PR + c.prLength + static_cast<int64_t>(k), &plan->pastLength[k],
+                sizeof(RComposant));
+  }
   const uint16_t last = static_cast<uint16_t>(c.jnbrIn + (n > 0 ? n - 1 : 0));
   switch (plan->jnbr) {
     case StandInComponent::Jnbr::kLast: *JNbrComposant = last; break;

@@ -19,6 +19,9 @@ struct StandInComponent {
   // Written whole from JNbrComposant on; what PR cannot hold is counted, not
   // written.
   std::vector<RComposant> elements;
+  // Written from PR's header length on, as a module that breaks the contract
+  // does: the caller keeps them inside the storage the engine has taken.
+  std::vector<RComposant> pastLength;
   Jnbr jnbr = Jnbr::kLast;  // how JNbrComposant is left
   uint16_t jnbrValue = 0;   // for kSet
   std::optional<uint16_t> work;  // left in the work number
