@@ -37,7 +37,7 @@ class KeyNumbers {
         slot = static_cast<uint32_t>(++count_);
         return count_ - 1;
       }
-      if (keys_[slot - 1] == key) return static_cast<int32_t>(slot - 1);
+      if (KeyOf(slot) == key) return static_cast<int32_t>(slot - 1);
     }
   }
   // The number of `key`, or -1 when it was never added.
@@ -45,18 +45,22 @@ class KeyNumbers {
     for (size_t s = Home(key);; s = (s + 1) & mask_) {
       const uint32_t slot = slots_[s];
       if (slot == 0) return -1;
-      if (keys_[slot - 1] == key) return static_cast<int32_t>(slot - 1);
+      if (KeyOf(slot) == key) return static_cast<int32_t>(slot - 1);
     }
   }
 
  private:
   // Multiplied and the high bits taken, so that every bit of the key counts;
-  // below the slot count by the shift.
+  // the mask keeps it among the slots.
   size_t Home(uint64_t key) const {
-    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_) & mask_;
   }
-  // Slots hold number + 1 (0 is free) and numbers stay below count_, so
-  // every index here is in range by construction.
+  // The key of a used slot, which holds its number + 1.
+  uint64_t KeyOf(uint32_t slot) const {
+    if (slot == 0 || slot > static_cast<uint32_t>(count_)) throw RangeError("key slot corrupt");
+    return keys_[slot - 1];
+  }
+  // Indexed through the mask and KeyOf only.
   std::vector<uint32_t> slots_;
   std::vector<uint64_t> keys_;
   size_t mask_ = 0;
