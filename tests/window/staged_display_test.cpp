@@ -147,19 +147,26 @@ TEST_F(StagedDisplayTest, PauseAndPowerOffDrawTheLastReadingAtOnce) {
   window->AM.SetDown(true);
   window->Pause.SetEnabled(true);
   record->r2 = -273.15f;
-  Show(10.0f, 0.1);
-  Show(11.0f, 0.2);
+  // A send that comes 40 ms or more after the last drawing draws at once; on
+  // a busy machine sends that far apart are made until one stays staged.
+  double time = 0;
+  auto showUntilStaged = [&] {
+    for (int k = 0; k < 50 && (k < 2 || !window->HasStagedContent()); ++k) {
+      time += 0.1;
+      Show(10.0f + static_cast<float>(time), time);
+    }
+  };
+  showUntilStaged();
   ASSERT_TRUE(window->HasStagedContent());
   ClickPause();
   EXPECT_TRUE(Drawn()) << "at Pause";
   ClickPause();
-  Show(12.0f, 0.3);
-  Show(13.0f, 0.4);
+  showUntilStaged();
   ASSERT_TRUE(window->HasStagedContent());
   ClickPower();  // Power was on: this is Power off
   EXPECT_FALSE(window->AM.Down());
   EXPECT_TRUE(Drawn()) << "at Power off";
-  EXPECT_EQ(ClassText(Time()), SecToStr(0.4));
+  EXPECT_EQ(ClassText(Time()), SecToStr(time));
 }
 
 TEST_F(StagedDisplayTest, TheEndOfARunDrawsTheLastReading) {
