@@ -59,9 +59,11 @@ trap finish EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# The load: plain busy loops, as other work on the machine would be.
+# The load: plain busy loops, as other work on the machine would be. Each
+# ends with this script, even when the script is killed and its trap never
+# runs.
 for _ in $(seq "$load"); do
-  taskset -c "$cores" bash -c 'while :; do :; done' &
+  taskset -c "$cores" bash -c 'while kill -0 '"$$"' 2>/dev/null; do :; done' &
   load_pids+=($!)
 done
 
