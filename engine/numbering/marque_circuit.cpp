@@ -43,9 +43,8 @@ void MarqueCircuit(NumberingWalks& w, int32_t i) {
       }
       case kControlling: {
         f.step = kForward;
-        const int32_t lien = run.PR[a].LienCompo;
-        if (lien != kNoLink && lien != kUnresolvedLink) {
-          const int64_t k = int64_t{a} + lien;
+        if (index.IsControlled(a)) {
+          const int64_t k = int64_t{a} + run.PR[a].LienCompo;
           if (!w.InCircuit(k)) next = k;
         }
         break;

@@ -50,10 +50,8 @@ PhaseEnd NumberGrounds(NumberingWalks& walks, int32_t last) {
   int32_t grounds = 0;
   for (int32_t i = 0; i <= last; ++i) {
     if (!walks.InCircuit(i)) continue;
-    if (run.PR[i].LienCompo == kUnresolvedLink) {
-      return EndWithMessage(run, LoadText(kTextUnknownDependent));
-    }
-    if (IsGroundPoint(run.PR[i])) {
+    if (walks.index.IsUnresolved(i)) return EndWithMessage(run, LoadText(kTextUnknownDependent));
+    if (walks.index.IsGroundPoint(i)) {
       PropageSommet(walks, i, 0, 0);
       ++grounds;
     }
@@ -81,7 +79,8 @@ PhaseEnd NumberOtherNodes(NumberingWalks& walks, int32_t last) {
 
 // Checks that every pin of the circuit is linked (ground points aside) and
 // numbers the branches in index order; `lastBranch` is the highest number.
-PhaseEnd NumberBranches(RunState& run, int32_t last, int32_t& lastBranch) {
+// Tells `drops` what each component of the circuit is.
+PhaseEnd NumberBranches(RunState& run, int32_t last, int32_t& lastBranch, NodeDrops& drops) {
   lastBranch = -1;
   for (int32_t i = 0; i <= last; ++i) {
     TGest& g = run.Gest[i];
@@ -98,6 +97,9 @@ PhaseEnd NumberBranches(RunState& run, int32_t last, int32_t& lastBranch) {
       if (lastBranch >= kHighestBranch) return EndWithMessage(run, kTooManyBranches);
       g.ZeroPot = false;
       r.Indice = static_cast<int16_t>(++lastBranch);
+      drops.Branch(g);
+    } else {
+      drops.NoBranch(g);
     }
   }
   return PhaseEnd::kGoOn;
@@ -114,11 +116,14 @@ PhaseEnd NumberNodes(RunState& run, RunPort&) {
 
   PhaseEnd end = NumberGrounds(walks, last);
   if (end == PhaseEnd::kGoOn) end = NumberOtherNodes(walks, last);
-  int32_t lastBranch = -1;
-  if (end == PhaseEnd::kGoOn) end = NumberBranches(run, last, lastBranch);
   if (end != PhaseEnd::kGoOn) return end;
 
-  DropUntouchedNodes(run, last);
+  int32_t lastBranch = -1;
+  NodeDrops drops(run.Var().l);
+  end = NumberBranches(run, last, lastBranch, drops);
+  if (end != PhaseEnd::kGoOn) return end;
+
+  drops.Apply(run, last);
   run.Branches = lastBranch + 1;
   return PhaseEnd::kGoOn;
 }

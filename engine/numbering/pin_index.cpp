@@ -47,6 +47,7 @@ PinIndex::PinIndex(const DynArray<RComposant>& pr, int32_t last)
   identity_.SetLength(count_);
   pins_.SetLength(count_);
   linkedPin_.SetLength(int64_t{count_} * 2);
+  traits_.SetLength(count_);
   // Modules write the elements of one schematic component one after the
   // other, in schematic order: AffiCompo then only rises, each group is a
   // run and needs no table. Anything else goes through the table below.
@@ -62,6 +63,12 @@ PinIndex::PinIndex(const DynArray<RComposant>& pr, int32_t last)
     pins_[k] = static_cast<uint8_t>(r.RNbBorn);
     linkedPin_[PinId(k, 0)] = r.RBorne[0].LBorne;
     linkedPin_[PinId(k, 1)] = r.RBorne[1].LBorne;
+    const bool ground = r.RComposant == kGroundKind && r.RNumCompo == 0;
+    const bool unresolved = r.LienCompo == kUnresolvedLink;
+    const bool controlled = r.LienCompo != kNoLink && !unresolved;
+    traits_[k] = static_cast<uint8_t>((ground ? kGroundPoint : 0) |
+                                      (unresolved ? kUnresolved : 0) |
+                                      (controlled ? kControlled : 0));
     if (rising && (k == 0 || r.AffiCompo != pr[k - 1].AffiCompo)) {
       rising = k == 0 || r.AffiCompo > pr[k - 1].AffiCompo;
       if (rising) sameStart_[runs++] = k;

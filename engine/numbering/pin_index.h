@@ -4,9 +4,10 @@
 // first match is the list's front and its order is the list's order.
 //
 // The index assumes that nothing it was built from changes while it is in
-// use: the length of PR and, in elements 0 to `last`, RComposant, RangCompo,
-// RNbBorn, AffiCompo and the pin links. Node numbering writes only Gest,
-// Indice and TVarDll.l and calls no other module, so this holds for the phase.
+// use: the length of PR and, in elements 0 to `last`, RComposant, RNumCompo,
+// RangCompo, RNbBorn, AffiCompo, LienCompo and the pin links. Node numbering
+// writes only Gest, Indice and TVarDll.l and calls no other module, so this
+// holds for the phase.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,11 @@ class PinIndex {
   // that the walks do not go back to PR's large elements for them.
   int Pins(int32_t k) const { return pins_[k]; }
   int LinkedPin(int32_t k, int pin) const { return linkedPin_[PinId(k, pin)]; }
+  // What LienCompo and RNumCompo say of k, so that the passes over every
+  // component leave PR alone.
+  bool IsGroundPoint(int32_t k) const { return (traits_[k] & kGroundPoint) != 0; }
+  bool IsUnresolved(int32_t k) const { return (traits_[k] & kUnresolved) != 0; }
+  bool IsControlled(int32_t k) const { return (traits_[k] & kControlled) != 0; }
 
   // The components with the AffiCompo of k, k itself included.
   int32_t SameGroup(int32_t k) const { return sameGroup_[k]; }
@@ -65,11 +71,14 @@ class PinIndex {
     return {&items[from], static_cast<size_t>(to - from)};
   }
 
+  enum : uint8_t { kGroundPoint = 1, kUnresolved = 2, kControlled = 4 };
+
   // Components and group numbers fit 16 bits: there are never more groups
   // than components, nor more than 65,536 components.
   int32_t count_ = 0;
   DynArray<uint8_t> pins_;
   DynArray<uint8_t> linkedPin_;
+  DynArray<uint8_t> traits_;  // per component: the flags above
   DynArray<uint16_t> identity_;  // per component: its identity group
   DynArray<int32_t> namedStart_;
   DynArray<uint16_t> named_;

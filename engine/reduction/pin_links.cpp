@@ -2,6 +2,7 @@
 // that stands for it, naming the reduced pin that stands for the far pin.
 // Only the near side is written; the far pin gets its own link from its own
 // schematic pin, if it has one.
+#include <span>
 #include <type_traits>
 #include <unordered_map>
 
@@ -14,11 +15,6 @@ namespace {
 constexpr wchar_t kSameLink[] = L"Same link error";
 constexpr wchar_t kNoNearPin[] = L"Link error";
 constexpr wchar_t kNoFarPin[] = L"link error";
-
-const TBorne& SchematicPinLink(const AComposant& c, int32_t p) {
-  if (p < 0 || p >= kSchematicPins) throw RangeError("schematic pin outside RBorne");
-  return c.RBorne[p];
-}
 
 struct Carrier {
   bool found;
@@ -73,21 +69,22 @@ PhaseEnd CopyPinLinks(RunState& run, const SchematicIndex& index) {
   TVarDll& v = run.Var();
   const int32_t last = v.INbrComposant;
   FarCarriers farCarriers;
+  const std::span<const SchematicIndex::PinLink> links = index.Links();
+  size_t at = 0;
 
   for (int32_t s = 0; s <= last; ++s) {
-    PrefetchHead(v.PA, int64_t{s} + kComponentsAhead);
-    const int32_t pins = HostAt(v.PA, s).RNbBorn;
-    for (int32_t p = 0; p < pins; ++p) {
-      const TBorne link = SchematicPinLink(HostAt(v.PA, s), p);
-      if (link.LComposant == 0) continue;
-      const int32_t t = index.First(link.LComposant, link.LRangCompo);
+    for (int n = index.LinkCount(s); n > 0; --n) {
+      if (at >= links.size()) throw RangeError("more pin links than were copied");
+      const SchematicIndex::PinLink& link = links[at++];
+      const int32_t t = index.First(link.kind, link.rank);
       if (t < 0) continue;  // numbering reports the unlinked pin if it matters
-      const int32_t q = link.LBorne;
+      const int32_t p = link.pin;
+      const int32_t q = link.farPin;
       if (t == s && q == p) return EndWithMessage(run, kSameLink);
 
       const Carrier nearPin = CarrierOf(run, s, p);
       if (!nearPin.found) return EndWithMessage(run, kNoNearPin);
-      const Carrier farPin = farCarriers.Of(run, t, link.LBorne);
+      const Carrier farPin = farCarriers.Of(run, t, link.farPin);
       v.l = farPin.at;
       if (!farPin.found) return EndWithMessage(run, kNoFarPin);
 
@@ -98,6 +95,7 @@ PhaseEnd CopyPinLinks(RunState& run, const SchematicIndex& index) {
       reduced.LRangCompo = g.RangCompo;
       reduced.LBorne = g.RABorn[0] == q ? 0 : 1;
     }
+    if (s == index.PinsBeyondRBorne()) throw RangeError("schematic pin outside RBorne");
   }
   return PhaseEnd::kGoOn;
 }

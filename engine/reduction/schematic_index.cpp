@@ -35,11 +35,18 @@ size_t SchematicIndex::TwoPinHash::operator()(const TwoPinKey& k) const {
 // A kind and a rank make the key whole: 32 and 16 bits.
 static_assert(std::is_same_v<decltype(AComposant::RComposant), uint32_t>);
 static_assert(std::is_same_v<decltype(AComposant::RangCompo), uint16_t>);
+// A pin number and LBorne fit a link's bytes.
+static_assert(std::is_same_v<decltype(TBorne::LBorne), uint8_t>);
+static_assert(kSchematicPins <= UINT8_MAX);
 
 SchematicIndex::SchematicIndex(PPTa schematic, int32_t last, std::span<const TwoPinKey> asked)
     : kinds_(std::max<int64_t>(int64_t{last} + 1, 0)),
       firstOf_(std::max<int64_t>(int64_t{last} + 1, 0)),
-      asked_(asked.size()) {
+      asked_(asked.size()),
+      linkCount_(std::max<int64_t>(int64_t{last} + 1, 0)) {
+  // Two linked pins a component is the usual case: the room is only
+  // address space until it is used.
+  links_.reserve(static_cast<size_t>(linkCount_.Length()) * 2);
   if (!asked.empty()) askedRanks_.SetLength((UINT16_MAX + 1) / 64);
   for (const TwoPinKey& key : asked) {
     asked_[key];
@@ -51,6 +58,7 @@ SchematicIndex::SchematicIndex(PPTa schematic, int32_t last, std::span<const Two
     const int32_t known = kinds_.Count();
     const int32_t number = kinds_.Add(KeyOf(c.RComposant, c.RangCompo));
     if (number == known) firstOf_[number] = t;  // new: later ones leave the first
+    TakeLinks(t, c);
     if (asked.empty() || c.RNbBorn != 2) continue;
     if ((askedRanks_[c.RangCompo / 64] >> (c.RangCompo % 64) & 1) == 0) continue;
     TwoPinKey name{};
@@ -60,6 +68,19 @@ SchematicIndex::SchematicIndex(PPTa schematic, int32_t last, std::span<const Two
       seen->last = t;
     }
   }
+}
+
+void SchematicIndex::TakeLinks(int32_t t, const AComposant& c) {
+  const int pins = std::min<int>(c.RNbBorn, kSchematicPins);
+  if (c.RNbBorn > kSchematicPins && beyondRBorne_ == kNone) beyondRBorne_ = t;
+  int count = 0;
+  for (int p = 0; p < pins; ++p) {
+    const TBorne& link = c.RBorne[p];
+    if (link.LComposant == 0) continue;
+    links_.push_back({link.LComposant, link.LRangCompo, static_cast<uint8_t>(p), link.LBorne});
+    ++count;
+  }
+  linkCount_[t] = static_cast<uint8_t>(count);
 }
 
 int32_t SchematicIndex::First(uint32_t kind, uint16_t rank) const {

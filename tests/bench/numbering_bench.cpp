@@ -6,7 +6,9 @@
 // same run. Figures only; nothing is asserted on time.
 // NUMBERING_BENCH_ORACLE=all also runs the oracle on the widest circuit
 // (tens of seconds); the deepest has more than 9,999 nodes, which the
-// literal walks cannot number.
+// literal walks cannot number. NUMBERING_BENCH_ROUNDS (5) sets how many
+// rounds the best at 65,535 is taken from against the floor: on a shared
+// machine 15 give steadier figures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "host/kit/bench_timing.h"
+#include "host/kit/env_number.h"
 #include "host/kit/module_table.h"
 #include "host/kit/param_block.h"
 #include "module/module_state.h"
@@ -205,10 +208,12 @@ TEST(NumberingBench, ReductionThenNumbering) {
               "floor ms", "(Gest ms)", "reduce ms", "number ms", "both ms", "/floor",
               "literal ms", "ratio");
   const Shape shapes[] = {{"deep", DeepChain}, {"wide", [](int n) { return WideFan(n); }}};
+  const int rounds = static_cast<int>(EnvNumber("NUMBERING_BENCH_ROUNDS", 5));
   for (const Shape& shape : shapes) {
     for (const int n : {1000, 10000, 65535}) {
       HostCircuit c(shape.build(n));
-      const PhaseTimes t = TimeBothPhases(c, ReduceCircuit, NumberNodes, 5, true);
+      const PhaseTimes t = TimeBothPhases(c, ReduceCircuit, NumberNodes, n > 10000 ? rounds : 5,
+                                          true);
       const double both = t.reduce + t.number;
       std::printf("%-5s %8d %10.2f %10.2f %10.2f %10.2f %10.2f %7.2fx", shape.name, n, t.floor,
                   t.gest, t.reduce, t.number, both, Ratio(both, t.floor));

@@ -175,4 +175,40 @@ TEST_F(PinLinks, TheNearSearchStaysWithinTheComponentsOwnElements) {
   EXPECT_EQ(run->s1, L"Link error");
 }
 
+// The pin loop over a component with more pins than RBorne holds meets a
+// range error at pin 61: the links before it are copied, and a link that
+// cannot be copied ends the run first only when it comes before.
+TEST_F(PinLinks, APinBeyondRBorneStopsTheLinksWhereThePinLoopReachesIt) {
+  struct Case {
+    const char* name;
+    int wide;     // the component with 62 pins
+    bool throws;  // else "Link error"
+  };
+  const Case cases[] = {
+      {"the wide component first", 0, true},
+      {"the wide component after a link that cannot be copied", 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    schematic = Schematic();
+    Module().Install(schematic.Var(), {});
+    Part(kA, L"V", 1, 2);
+    Part(kB, L"R", 1, 2);
+    Part(kB, L"R", 2, 2);
+    schematic[c.wide].RNbBorn = 62;
+    schematic.Link(c.wide, 0, 2, 1);  // copied before the range error
+    // Pin 1 of the other component, which no element of it carries.
+    const int other = 1 - c.wide;
+    schematic.Link(other, 1, 2, 0);
+    Plan(other).elements[0].RABorn[1] = 5;
+    if (c.throws) {
+      EXPECT_THROW(Reduce(), RangeError);
+      ExpectLink(PR(0).RBorne[0], kB, 2, 1);
+    } else {
+      EXPECT_EQ(Reduce(), PhaseEnd::kWithMessage);
+      EXPECT_EQ(run->s1, L"Link error");
+    }
+  }
+}
+
 }  // namespace
