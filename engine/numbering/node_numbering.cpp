@@ -22,19 +22,14 @@ constexpr int32_t kHighestBranch = 32767;
 constexpr wchar_t kTooManyNodes[] = L"Too many nodes: node numbers end at 65535";
 constexpr wchar_t kTooManyBranches[] = L"Too many branches: branch numbers end at 32767";
 
-bool IsGroundPoint(const RComposant& r) {
-  return r.RComposant == kGroundKind && r.RNumCompo == 0;
-}
-
 // Every element as a fresh array has it, its pins not numbered yet.
 void ClearGest(RunState& run, int32_t last) {
-  // A first Gest is fresh memory, zero already: clearing it again would
-  // only write every page twice.
-  const bool fresh = run.Gest.Length() == 0;
+  // Growth zeroes what it adds: only what was there before needs clearing.
+  const int64_t old = run.Gest.Length();
   run.Gest.SetLength(int64_t{last} + 1);
   for (int32_t i = 0; i <= last; ++i) {
     TGest& g = run.Gest[i];
-    if (!fresh) std::memset(static_cast<void*>(&g), 0, sizeof g);
+    if (i < old) std::memset(static_cast<void*>(&g), 0, sizeof g);
     g.ZeroPot = true;
     const RComposant& r = run.PR[i];
     if (r.RNbBorn > kReducedPins) throw RangeError("reduced component with more than two pins");
@@ -80,7 +75,9 @@ PhaseEnd NumberOtherNodes(NumberingWalks& walks, int32_t last) {
 // Checks that every pin of the circuit is linked (ground points aside) and
 // numbers the branches in index order; `lastBranch` is the highest number.
 // Tells `drops` what each component of the circuit is.
-PhaseEnd NumberBranches(RunState& run, int32_t last, int32_t& lastBranch, NodeDrops& drops) {
+PhaseEnd NumberBranches(NumberingWalks& walks, int32_t last, int32_t& lastBranch,
+                        NodeDrops& drops) {
+  RunState& run = walks.run;
   lastBranch = -1;
   for (int32_t i = 0; i <= last; ++i) {
     TGest& g = run.Gest[i];
@@ -88,7 +85,7 @@ PhaseEnd NumberBranches(RunState& run, int32_t last, int32_t& lastBranch, NodeDr
     g.ZeroPot = true;
     r.Indice = kNotBranch;
     if (g.Circuit != 1) continue;
-    if (!IsGroundPoint(r)) {
+    if (!walks.index.IsGroundPoint(i)) {
       for (int p = 0; p < r.RNbBorn; ++p) {
         if (r.RBorne[p].LComposant == 0) return EndWithMessage(run, LoadText(kTextIncorrectTop));
       }
@@ -120,7 +117,7 @@ PhaseEnd NumberNodes(RunState& run, RunPort&) {
 
   int32_t lastBranch = -1;
   NodeDrops drops(run.Var().l);
-  end = NumberBranches(run, last, lastBranch, drops);
+  end = NumberBranches(walks, last, lastBranch, drops);
   if (end != PhaseEnd::kGoOn) return end;
 
   drops.Apply(run, last);
