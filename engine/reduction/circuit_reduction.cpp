@@ -23,7 +23,8 @@ PhaseEnd ReduceCircuit(RunState& run, RunPort& port) {
   v.JNbrComposant = static_cast<uint16_t>(v.JNbrComposant - 1);
 
   const DependentNames names = ReadDependentNames(run, scratch);
-  const SchematicIndex index = IndexSchematic(run, names);
+  // Over the whole schematic, once every module has been called.
+  const SchematicIndex index(v.PA, v.INbrComposant, names.keys);
   ResolveDependentLinks(run, names, index);
   return CopyPinLinks(run, index);
 }

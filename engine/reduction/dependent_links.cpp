@@ -47,10 +47,7 @@ void ResolveDependentLinks(RunState& run, const DependentNames& names,
     const int32_t k = index.LastOtherThan(names.keys[q], s);
     if (k >= 0) run.PR[i].LienCompo = run.AiRi[k] - i;
   }
-  // Where resolving them one by one stops: at the text of a component that
-  // the schematic does not have.
-  if (names.unreadableAt >= 0) {
-    static_cast<void>(HostAt(run.Var().PA, run.PR[names.unreadableAt].AffiCompo));
-    throw RangeError("dependent component beyond the schematic");
-  }
+  // Resolving them one by one stops at the text of a component that the
+  // schematic does not have: the names before it are resolved, then the run ends.
+  if (names.unreadableAt >= 0) throw RangeError("dependent component beyond the schematic");
 }

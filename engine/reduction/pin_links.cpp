@@ -61,10 +61,6 @@ class FarCarriers {
 
 }  // namespace
 
-SchematicIndex IndexSchematic(RunState& run, const DependentNames& names) {
-  return SchematicIndex(run.Var().PA, run.Var().INbrComposant, names.keys);
-}
-
 PhaseEnd CopyPinLinks(RunState& run, const SchematicIndex& index) {
   TVarDll& v = run.Var();
   const int32_t last = v.INbrComposant;

@@ -38,8 +38,6 @@ PhaseEnd ReduceComponents(RunState& run, RunPort& port, ReductionScratch& scratc
 // The names of the controlling components, leaving s1, TVarDll.l and the
 // work number as resolving them one by one does.
 DependentNames ReadDependentNames(RunState& run, ReductionScratch& scratch);
-// Over the whole schematic, once every module has been called.
-SchematicIndex IndexSchematic(RunState& run, const DependentNames& names);
 // Controlled components linked to the component they name.
 void ResolveDependentLinks(RunState& run, const DependentNames& names,
                            const SchematicIndex& index);

@@ -8,6 +8,13 @@
 #include "module/host_array.h"
 #include "module/module_name.h"
 
+namespace {
+
+// How far ahead a pass over the schematic asks for the components it reads.
+constexpr int32_t kComponentsAhead = 12;
+
+// Asks for the head of component `t` (kind, type name, rank, pin count and
+// the links of its first pins), when the schematic has it.
 void PrefetchHead(PPTa schematic, int64_t t) {
   const AComposant* a = LoadHostArray(schematic);
   if (t < 0 || t >= DynLength(a)) return;
@@ -15,6 +22,8 @@ void PrefetchHead(PPTa schematic, int64_t t) {
   PrefetchForRead(head);
   PrefetchForRead(head + 64);
 }
+
+}  // namespace
 
 bool MakeTwoPinKey(std::wstring_view type, uint16_t rank, TwoPinKey* key) {
   if (type.size() > kTypeNameUnits) return false;

@@ -24,12 +24,6 @@ struct TwoPinKey {
   bool operator==(const TwoPinKey&) const = default;
 };
 
-// How far ahead a pass over the schematic asks for the components it reads.
-inline constexpr int32_t kComponentsAhead = 12;
-// Asks for the head of component `t` (kind, type name, rank, pin count and
-// the links of its first pins), when the schematic has it.
-void PrefetchHead(PPTa schematic, int64_t t);
-
 // False when `type` is longer than any type name: no component has it.
 bool MakeTwoPinKey(std::wstring_view type, uint16_t rank, TwoPinKey* key);
 

@@ -135,7 +135,7 @@ TEST(ReductionBench, StepsAt65535) {
       run.PR.GrowTo(run.Var().JNbrComposant);
       run.Var().JNbrComposant = static_cast<uint16_t>(run.Var().JNbrComposant - 1);
       const DependentNames names = ReadDependentNames(run, scratch);
-      const SchematicIndex index = IndexSchematic(run, names);
+      const SchematicIndex index(run.Var().PA, run.Var().INbrComposant, names.keys);
       ResolveDependentLinks(run, names, index);
       const auto t2 = BenchClock::now();
       ASSERT_EQ(CopyPinLinks(run, index), PhaseEnd::kGoOn);
