@@ -8,26 +8,30 @@
 
 enum class LockState { kFree, kHeld, kUnknown };
 
+// An abandoned mutex counts as free: its owner is gone, and the probe's wait
+// takes it over. The answer comes back as the thread's exit code, never
+// through the caller's frame, which is gone if the bounded wait gives up
+// while the thread is still to write.
 inline LockState ProbeLock(HANDLE mutex) {
-  struct Arg {
-    HANDLE mutex;
-    DWORD result;
-  } arg{mutex, WAIT_FAILED};
+  constexpr DWORD kFreeCode = 1, kHeldCode = 2;
   HANDLE t = CreateThread(
       nullptr, 0,
-      [](void* p) -> DWORD {
-        auto* a = static_cast<Arg*>(p);
-        a->result = WaitForSingleObject(a->mutex, 0);
-        if (a->result == WAIT_OBJECT_0 || a->result == WAIT_ABANDONED) ReleaseMutex(a->mutex);
-        return 0;
+      [](void* m) -> DWORD {
+        const DWORD r = WaitForSingleObject(static_cast<HANDLE>(m), 0);
+        if (r == WAIT_TIMEOUT) return kHeldCode;
+        if (r != WAIT_OBJECT_0 && r != WAIT_ABANDONED) return 0;
+        ReleaseMutex(static_cast<HANDLE>(m));
+        return kFreeCode;
       },
-      &arg, 0, nullptr);
+      mutex, 0, nullptr);
   if (!t) return LockState::kUnknown;
-  const bool done = WaitForSingleObject(t, static_cast<DWORD>(ScaledMs(5000))) == WAIT_OBJECT_0;
+  DWORD code = 0;
+  const bool done = WaitForSingleObject(t, static_cast<DWORD>(ScaledMs(5000))) == WAIT_OBJECT_0 &&
+                    GetExitCodeThread(t, &code);
   CloseHandle(t);
   if (!done) return LockState::kUnknown;
-  if (arg.result == WAIT_OBJECT_0) return LockState::kFree;
-  if (arg.result == WAIT_TIMEOUT) return LockState::kHeld;
+  if (code == kFreeCode) return LockState::kFree;
+  if (code == kHeldCode) return LockState::kHeld;
   return LockState::kUnknown;
 }
 

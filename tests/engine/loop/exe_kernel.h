@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/engine/loop/lock_probe.h"
+#include "tests/support/lock_probe.h"
 
 struct ExeKernel {
   int newtonCalls = 0, calCirLinCalls = 0, funcCalls = 0;

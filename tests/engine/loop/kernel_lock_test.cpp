@@ -51,6 +51,10 @@ TEST_F(KernelLockUse, AnAbandonedLockIsTakenForTheCallAndReleasedAfterIt) {
     EXPECT_EQ(run.s1, L"Time reached");
     EXPECT_EQ(Count(solver == 2.0 ? kKitCalCirLin : kKitNewton), 1) << "the call was made";
     EXPECT_EQ(Count(kKitFuncCompo), solver == 2.0 ? 0 : 6);
+    // The probe takes an abandoned mutex over as well, so whether the run
+    // took it is asked first, here on the run's own thread.
+    EXPECT_EQ(WaitForSingleObject(abandoned, 0), DWORD{WAIT_OBJECT_0}) << "taken: " << solver;
+    ReleaseMutex(abandoned);
     EXPECT_EQ(ProbeLock(abandoned), LockState::kFree) << solver;
     CloseHandle(abandoned);
   }

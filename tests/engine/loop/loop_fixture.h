@@ -18,7 +18,7 @@
 #include "engine/engine_phases.h"
 #include "run/run_control.h"
 #include "module/module_state.h"
-#include "tests/engine/loop/lock_probe.h"
+#include "tests/support/lock_probe.h"
 #include "tests/engine/loop/set_up_state.h"
 #include "tests/support/recording_port.h"
 

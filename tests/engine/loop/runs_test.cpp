@@ -11,7 +11,7 @@
 #include "host/kit/scenario.h"
 #include "host/kit/text.h"
 #include "module/host_messages.h"
-#include "tests/engine/loop/lock_probe.h"
+#include "tests/support/lock_probe.h"
 
 namespace {
 

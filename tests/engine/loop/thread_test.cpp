@@ -9,7 +9,7 @@
 #include "module/host_messages.h"
 #include "module/texts.h"
 #include "tests/window/window_fixture.h"
-#include "tests/engine/loop/lock_probe.h"
+#include "tests/support/lock_probe.h"
 #include "tests/engine/loop/set_up_state.h"
 
 namespace {

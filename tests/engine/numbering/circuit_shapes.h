@@ -1,5 +1,6 @@
-// Large reduced circuits of known shape, for the large cases and the
-// benchmark. Each is a valid circuit of exactly the given size.
+// Reduced circuits of known shape, from the worked example (SeriesChain(2))
+// to the large cases and the benchmark. Each is a valid circuit of exactly
+// the given size.
 #pragma once
 
 #include "tests/support/reduced_circuit.h"

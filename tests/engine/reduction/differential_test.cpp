@@ -119,14 +119,16 @@ TEST(ReductionDifferential, SameResultsAsTheLiteralScansOnRandomCircuits) {
 
   const uint64_t seed = EnvSeed("REDUCTION_SEED", FreshSeed());
   const uint64_t count = static_cast<uint64_t>(EnvNumber("REDUCTION_CIRCUITS", 8000));
-  const uint64_t only =
-      EnvGiven("REDUCTION_CIRCUIT") ? static_cast<uint64_t>(EnvNumber("REDUCTION_CIRCUIT", 0)) : UINT64_MAX;
-  std::cout << count << " circuits" << std::endl;
+  // One circuit given is run whatever the count, so that it is never passed over.
+  const bool single = EnvGiven("REDUCTION_CIRCUIT");
+  const uint64_t only = single ? static_cast<uint64_t>(EnvNumber("REDUCTION_CIRCUIT", 0)) : 0;
+  const uint64_t first = single ? only : 0;
+  const uint64_t end = single ? only + 1 : count;
+  std::cout << end - first << " circuits" << std::endl;
 
   std::map<std::string, int> outcomes;
   int failures = 0;
-  for (uint64_t i = 0; i < count && failures < 5; ++i) {
-    if (only != UINT64_MAX && i != only) continue;
+  for (uint64_t i = first; i < end && failures < 5; ++i) {
     SeededRng rng(SeededRng::CaseSeed(seed, i));
     RandomCircuit c;
     MakeRandomCircuit(rng, modules, &c);
@@ -144,7 +146,7 @@ TEST(ReductionDifferential, SameResultsAsTheLiteralScansOnRandomCircuits) {
     std::cout << "  " << n << "  " << what << "\n";
     if (what == "go on") goOn = n;
   }
-  if (only == UINT64_MAX) {
+  if (!single) {
     EXPECT_GT(goOn * 5, static_cast<int>(count)) << "too few circuits reach the links";
   }
 }

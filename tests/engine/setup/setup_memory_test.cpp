@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 
 #include "host/kit/bench_timing.h"

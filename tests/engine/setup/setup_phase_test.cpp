@@ -4,7 +4,7 @@
 #include "engine/peer_entries.h"
 #include "module/texts.h"
 #include "tests/engine/setup/setup_fixture.h"
-#include "host/kit/wait_scale.h"
+#include "tests/support/lock_probe.h"
 
 namespace {
 
@@ -13,25 +13,6 @@ std::vector<double> Row(RunState& r, int64_t k) {
   const TI p = r.TA.Var()[0][k];
   for (int64_t c = 0; c < DynLength(p); ++c) row.push_back(p[c]);
   return row;
-}
-
-// A mutex is recursive for its owner, so the question goes to another thread.
-bool FreeForAnotherThread(HANDLE mutex) {
-  HANDLE t = CreateThread(
-      nullptr, 0,
-      [](void* m) -> DWORD {
-        const DWORD r = WaitForSingleObject(static_cast<HANDLE>(m), 0);
-        if (r != WAIT_OBJECT_0 && r != WAIT_ABANDONED) return 0;
-        ReleaseMutex(static_cast<HANDLE>(m));
-        return 1;
-      },
-      mutex, 0, nullptr);
-  if (!t) return false;
-  DWORD code = 0;
-  const bool done = WaitForSingleObject(t, static_cast<DWORD>(ScaledMs(5000))) == WAIT_OBJECT_0 &&
-                    GetExitCodeThread(t, &code);
-  CloseHandle(t);
-  return done && code == 1;
 }
 
 struct MatrixCase {
@@ -158,7 +139,7 @@ TEST_F(SetupTest, EveryArrayIsSizedFilledAndSharedThroughTheBlock) {
       reinterpret_cast<void*>(GetProcAddress(k->Handle(), "MathLock")));
   EXPECT_EQ(r.hMutex, reinterpret_cast<HANDLE>(mathLock()));
   EXPECT_NE(r.hMutex, nullptr);
-  EXPECT_TRUE(FreeForAnotherThread(r.hMutex));
+  EXPECT_EQ(ProbeLock(r.hMutex), LockState::kFree);
 
   EXPECT_EQ(n.port->safePoints, 2) << "one before each kernel call";
   EXPECT_TRUE(n.port->missing.empty());
