@@ -42,7 +42,7 @@ struct NumberCase {
 const NumberCase kNumberCases[] = {
     {nullptr, 7.5}, {"", 7.5},     {"  ", 7.5},     {"2.5", 2.5},   {" 4 ", 4.0},
     {"1e3", 1000},  {"-2", -2.0},  {"abc", 7.5},    {"3x", 7.5},    {"inf", 7.5},
-    {"nan", 7.5},   {"1e999", 7.5}, {"0", 0.0},
+    {"nan", 7.5},   {"1e999", 7.5}, {"0", 0.0},     {"0x10", 16},   {"many", 7.5},
 };
 
 TEST(EnvNumber, ReadsWholeFiniteNumbersAndFallsBackOtherwise) {
