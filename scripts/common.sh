@@ -85,12 +85,15 @@ stop_x_server() {
   XVFB_PID=""
 }
 
-# True when this prefix's desktop process runs.
+# True when this prefix's desktop process runs. Shell builtins for every
+# process; grep only for the few that are explorer.exe.
 desktop_is_up() {
-  local p
+  local p a0 a1
   for p in /proc/[0-9]*; do
-    tr '\0' ' ' 2>/dev/null <"$p/cmdline" | grep -q "explorer.exe /desktop" || continue
-    tr '\0' '\n' 2>/dev/null <"$p/environ" | grep -qx "WINEPREFIX=$WINEPREFIX" && return 0
+    a0="" a1=""
+    { IFS= read -r -d '' a0 && IFS= read -r -d '' a1; } 2>/dev/null <"$p/cmdline" || true
+    [[ "$a0" == *explorer.exe && "$a1" == /desktop* ]] || continue
+    grep -qszxF "WINEPREFIX=$WINEPREFIX" "$p/environ" && return 0
   done
   return 1
 }
@@ -118,10 +121,8 @@ start_wine_server() {
   local keeper="$BUILD/bin/desktop_keeper.exe"
   if [ -f "$keeper" ]; then
     wine "$keeper" </dev/null >/dev/null 2>&1 &
-    for _ in $(seq 100); do
-      desktop_is_up && break
-      sleep 0.1
-    done
+    local end=$((SECONDS + 10))
+    until desktop_is_up || [ "$SECONDS" -ge "$end" ]; do sleep 0.1; done
   fi
 }
 

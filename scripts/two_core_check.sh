@@ -51,7 +51,21 @@ stop_load() {
   for p in "${load_pids[@]}"; do wait "$p" 2>/dev/null || true; done
   load_pids=()
 }
+# The suite runs in a session of its own, so that a kill of this script takes
+# down all of it (test.sh, CTest, the tests, Wine), not only this shell.
+suite_pid=""
+stop_suite() {
+  [ -n "$suite_pid" ] || return 0
+  kill -TERM -- "-$suite_pid" 2>/dev/null || true
+  wait "$suite_pid" 2>/dev/null || true
+  # Its own clean-up may take a while; what is left after 60 s is killed.
+  local end=$((SECONDS + 60))
+  while kill -0 -- "-$suite_pid" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do sleep 0.2; done
+  kill -KILL -- "-$suite_pid" 2>/dev/null || true
+  suite_pid=""
+}
 finish() {
+  stop_suite
   stop_load
   if [ "$fresh" -eq 1 ] && [ "$keep" -eq 0 ]; then rm -rf "$build"; fi
 }
@@ -76,7 +90,12 @@ for k in $(seq "$runs"); do
   log="$logs/run-$k.log"
   start=$(date +%s%N)
   status=0
-  PRADELIN_BUILD_DIR="$build" taskset -c "$cores" "$ROOT/scripts/test.sh" >"$log" 2>&1 || status=$?
+  # In the background, so that a signal to this script is handled at once,
+  # not when the whole suite has ended.
+  PRADELIN_BUILD_DIR="$build" setsid -w taskset -c "$cores" "$ROOT/scripts/test.sh" >"$log" 2>&1 &
+  suite_pid=$!
+  wait "$suite_pid" || status=$?
+  suite_pid=""
   took=$((($(date +%s%N) - start) / 1000000000))
   summary=$(grep -E "tests passed, [0-9]+ tests failed out of" "$log" | tail -1 || true)
   suite=$(grep -E "^Total Test time" "$log" | tail -1 | sed 's/.*= *//' || true)

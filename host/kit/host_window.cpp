@@ -99,7 +99,7 @@ LRESULT HostWindow::Handle(UINT msg, WPARAM w, LPARAM l) {
   {
     std::lock_guard g(lock_);
     log_.push_back(m);
-    if (msg >= WM_USER) ++received_;
+    if (msg >= WM_USER && msg < 0x8000) ++received_;
   }
   LRESULT result = 0;
   bool handled = true;

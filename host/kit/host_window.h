@@ -55,9 +55,10 @@ class HostWindow {
   // are nominal (scaled, see host/kit/pump.h).
   Wait Until(const std::function<bool()>& done, int timeout_ms, const std::string& expected) const;
   // Until `done` while host messages keep coming; fails after `stall_ms`
-  // without one, or past `limit` messages (when above 0).
+  // without one, or past `limit` messages received (see Received; below 1
+  // it counts as 1).
   Wait UntilProgressing(const std::function<bool()>& done, int stall_ms,
-                        const std::string& expected, int64_t limit = 0) const;
+                        const std::string& expected, int64_t limit) const;
   Wait WaitForMessage(UINT msg, WPARAM wParam, int timeout_ms, int count = 1) const;
   Wait WaitForJournal(const std::wstring& prefix, LPARAM kind, int timeout_ms) const;
 

@@ -54,6 +54,8 @@ Wait PumpWhileProgressing(const std::function<bool()>& done,
                           int64_t limit) {
   const ULONGLONG start = GetTickCount64();
   const ULONGLONG stall = static_cast<ULONGLONG>(ScaledMs(stall_ms));
+  // Never unbounded: a count that keeps growing must still end the wait.
+  limit = std::max<int64_t>(limit, 1);
   int64_t last = progress();
   ULONGLONG moved = start;
   std::string why;
@@ -66,7 +68,7 @@ Wait PumpWhileProgressing(const std::function<bool()>& done,
       last = p;
       moved = now;
     }
-    if (limit > 0 && p > limit) {
+    if (p > limit) {
       why = "went past " + std::to_string(limit) + " (at " + std::to_string(p) + ")";
       break;
     }

@@ -33,9 +33,10 @@ Wait PumpUntil(const std::function<bool()>& done, int timeout_ms, const std::str
 // [UI thread] For runs whose length is a count (journal lines, display
 // steps), not a time: pumps until `done` holds, for as long as `progress`
 // keeps growing. Fails when it stands still for ScaledMs(`stall_ms`), or
-// passes `limit` (when above 0) without `done`: a slow machine makes the
-// wait longer, a stuck or runaway run still fails.
+// passes `limit` without `done`: a slow machine makes the wait longer, a
+// stuck or runaway run still fails. There is always a limit: below 1 it
+// counts as 1.
 Wait PumpWhileProgressing(const std::function<bool()>& done,
                           const std::function<int64_t()>& progress, int stall_ms,
                           const std::string& expected,
-                          const std::function<std::string()>& seen = {}, int64_t limit = 0);
+                          const std::function<std::string()>& seen, int64_t limit);

@@ -57,6 +57,23 @@ TEST(HostWindow, TimeoutReportNamesWhatWasExpectedAndSeen) {
   EXPECT_NE(r.report.find("WM_HOST_INSTANCE(27, 0)"), std::string::npos) << r.report;
 }
 
+// The progress of a run: host-protocol messages only. A registered message
+// (0xC000 and up, as other programs and Wine itself send) is not progress.
+TEST(HostWindow, ReceivedCountsHostProtocolMessagesOnly) {
+  HostWindow h;
+  const int64_t before = h.Received();
+  SendMessageW(h.hwnd(), WM_HOST_RUNSTATE, 1, 0);
+  SendMessageW(h.hwnd(), WM_USER + 0x100, 0, 0);
+  const UINT registered = RegisterWindowMessageW(L"PradelinKitProbe");
+  ASSERT_GE(registered, 0xC000u);
+  SendMessageW(h.hwnd(), registered, 0, 0);
+  SendMessageW(h.hwnd(), WM_NULL, 0, 0);
+  EXPECT_EQ(h.Received() - before, 2);
+  EXPECT_EQ(h.HostMessages().size(), 2u);
+  h.Clear();
+  EXPECT_EQ(h.Received() - before, 2) << "Clear leaves the count";
+}
+
 TEST(HostWindow, RefusedBufferStopsTheLine) {
   HostWindow h;
   h.RefuseBuffers(true);

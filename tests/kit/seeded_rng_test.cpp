@@ -2,6 +2,7 @@
 // are pinned: a standard library of another make, or a change of the
 // generator, would otherwise change every replayed case unnoticed.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -57,30 +58,55 @@ TEST(SeededRng, EveryDrawStaysInItsRange) {
   EXPECT_EQ(r.Int(5, 4), 5);
 }
 
-TEST(EnvNumber, ReadsDecimalAndHexAndFallsBackOnAnythingElse) {
+// Whichever way the variable was set, through the C runtime or Win32, every
+// reader sees it: a test that sets one with SetEnvironmentVariable and a
+// reader on getenv would disagree.
+TEST(EnvGiven, SeesTheVariableHoweverItWasSet) {
   const char* name = "PRADELIN_KIT_ENV_TEST";
   _putenv_s(name, "");  // an empty value removes the variable
   EXPECT_FALSE(EnvGiven(name));
-  EXPECT_EQ(EnvNumber(name, 7), 7);
   _putenv_s(name, "2.5");
   EXPECT_TRUE(EnvGiven(name));
-  EXPECT_EQ(EnvNumber(name, 7), 2.5);
-  _putenv_s(name, "0x10");
-  EXPECT_EQ(EnvNumber(name, 7), 16);
-  _putenv_s(name, "many");
-  EXPECT_EQ(EnvNumber(name, 7), 7);
   _putenv_s(name, "");
+  ASSERT_TRUE(SetEnvironmentVariableA(name, "0x20"));
+  EXPECT_TRUE(EnvGiven(name));
+  EXPECT_EQ(EnvNumber(name, 7), 32);
+  EXPECT_EQ(EnvSeed(name, 99), 32u);
+  SetEnvironmentVariableA(name, nullptr);
+  EXPECT_FALSE(EnvGiven(name));
 }
+
+struct SeedCase {
+  const char* text;  // null: unset
+  uint64_t expected;
+};
+
+const SeedCase kSeedCases[] = {
+    {nullptr, 99},
+    {"", 99},
+    {"18446744073709551615", UINT64_MAX},
+    {"0x8000000000000001", 0x8000000000000001ull},
+    {"0XfF", 255},
+    {"010", 10},  // decimal, not octal: printed seeds replay as printed
+    {" 7\t", 7},
+    {"0", 0},
+    {"18446744073709551616", 99},  // does not fit
+    {"0x10000000000000000", 99},
+    {"-1", 99},  // not wrapped round to a huge seed
+    {"+5", 99},
+    {"12x", 99},
+    {"1 2", 99},
+    {"0x", 99},
+    {"0x1g", 99},
+    {"seed", 99},
+    {"  ", 99},
+};
 
 TEST(EnvSeed, TakesAllSixtyFourBitsOrTheFallback) {
   const char* name = "PRADELIN_KIT_SEED_TEST";
-  _putenv_s(name, "");
-  EXPECT_EQ(EnvSeed(name, 99), 99u);
-  _putenv_s(name, "18446744073709551615");
-  EXPECT_EQ(EnvSeed(name, 99), UINT64_MAX);
-  _putenv_s(name, "0x8000000000000001");
-  EXPECT_EQ(EnvSeed(name, 99), 0x8000000000000001ull);
-  _putenv_s(name, "010");  // decimal, not octal: printed seeds replay as printed
-  EXPECT_EQ(EnvSeed(name, 99), 10u);
-  _putenv_s(name, "");
+  for (const SeedCase& c : kSeedCases) {
+    ASSERT_TRUE(SetEnvironmentVariableA(name, c.text) || !c.text);
+    EXPECT_EQ(EnvSeed(name, 99), c.expected) << (c.text ? c.text : "(unset)");
+  }
+  SetEnvironmentVariableA(name, nullptr);
 }

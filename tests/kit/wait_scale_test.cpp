@@ -42,7 +42,7 @@ struct NumberCase {
 const NumberCase kNumberCases[] = {
     {nullptr, 7.5}, {"", 7.5},     {"  ", 7.5},     {"2.5", 2.5},   {" 4 ", 4.0},
     {"1e3", 1000},  {"-2", -2.0},  {"abc", 7.5},    {"3x", 7.5},    {"inf", 7.5},
-    {"nan", 7.5},   {"1e999", 7.5}, {"0", 0.0},
+    {"nan", 7.5},   {"1e999", 7.5}, {"0", 0.0},     {"0x10", 16},   {"many", 7.5},
 };
 
 TEST(EnvNumber, ReadsWholeFiniteNumbersAndFallsBackOtherwise) {
@@ -134,26 +134,40 @@ TEST(ScaledWait, ARunStuckInTheKernelFailsTheProgressWaitAtTheScaledStall) {
   ASSERT_TRUE(b.host.Until([] { return LoadedKernel().Busy() == 0; }, 5000, "the call to end"));
 }
 
+struct LimitCase {
+  int64_t limit;
+  int64_t polls;  // the first look past the limit ends it
+  const char* report;
+};
+
+// A limit below 1 still ends the wait: no progress wait is unbounded.
+const LimitCase kLimitCases[] = {
+    {50, 51, "went past 50"}, {1, 2, "went past 1"}, {0, 2, "went past 1"}, {-3, 2, "went past 1"},
+};
+
 TEST(ScaledWait, ProgressWithoutAnEndFailsPastItsCount) {
   EnvSetting scale("PRADELIN_WAIT_SCALE", "2");
-  int64_t polls = 0;
-  const Wait w = PumpWhileProgressing([] { return false; }, [&] { return ++polls; }, 60000,
-                                      "an end that never comes", {}, 50);
-  EXPECT_FALSE(w.ok);
-  EXPECT_EQ(polls, 51) << "the first look past 50 ends it";
-  EXPECT_NE(w.report.find("went past 50"), std::string::npos) << w.report;
-  EXPECT_NE(w.report.find("an end that never comes"), std::string::npos) << w.report;
+  for (const LimitCase& c : kLimitCases) {
+    int64_t polls = 0;
+    const Wait w = PumpWhileProgressing([] { return false; }, [&] { return ++polls; }, 60000,
+                                        "an end that never comes", {}, c.limit);
+    EXPECT_FALSE(w.ok) << c.limit;
+    EXPECT_EQ(polls, c.polls) << c.limit;
+    EXPECT_NE(w.report.find(c.report), std::string::npos) << w.report;
+    EXPECT_NE(w.report.find("an end that never comes"), std::string::npos) << w.report;
+  }
 }
 
 TEST(ScaledWait, ProgressKeepsAWaitGoingPastItsStallBound) {
   EnvSetting scale("PRADELIN_WAIT_SCALE", "1");
   const ULONGLONG t0 = GetTickCount64();
   // Done after 300 ms: well past a 60 ms stall bound.
-  // Moves with the clock, so a thread held off the processor still sees it.
+  // Moves with the clock, so a thread held off the processor still sees it;
+  // it reaches about 30, far below the limit.
   const Wait w = PumpWhileProgressing(
       [&] { return GetTickCount64() - t0 >= 300; },
       [&] { return static_cast<int64_t>((GetTickCount64() - t0) / 10); }, 60,
-      "a slow but steady end");
+      "a slow but steady end", {}, 1000);
   EXPECT_TRUE(w.ok) << w.report;
 }
 

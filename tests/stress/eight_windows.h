@@ -40,8 +40,8 @@ class EightWindows {
   }
 
   // Until every run has told the host it ended, for as long as display steps
-  // keep coming (at most `stallMs`, nominal, without one); more than `steps`
-  // shown in all is a runaway.
+  // keep coming (at most `stallMs`, nominal, without one); more than twice
+  // `steps` shown in all is a runaway.
   Wait WaitEnded(Bench& bench, int64_t steps, int stallMs) {
     Wait ended = RunsEnd(bench.host, shown_, kCount, steps, stallMs);
     seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <climits>
-#include <cstdlib>
 #include <string>
 
 #include "host/kit/env_number.h"

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "host/kit/host_window.h"
@@ -37,7 +36,7 @@ int64_t Shown(const std::vector<std::unique_ptr<DisplayCounter>>& counters);
 
 // Pumps until `runs` runs told the host they stopped, for as long as display
 // steps keep coming (at most `stall_ms`, nominal, without one); more than
-// `steps` shown in all is a runaway.
+// twice `steps` shown in all is a runaway.
 Wait RunsEnd(const HostWindow& host, const std::vector<std::unique_ptr<DisplayCounter>>& shown,
              int runs, int64_t steps, int stall_ms);
 

@@ -14,9 +14,9 @@
 
 inline constexpr SIZE_T kDefaultThreadStack = SIZE_T{1} << 20;
 
-// False when the thread did not end within `timeoutMs` (nominal, scaled); it
-// is then killed, since it still reads what the caller owns.
-inline bool RunWithStack(const std::function<void()>& fn, SIZE_T stackBytes, DWORD timeoutMs) {
+// False when the thread did not end within `timeoutMs` (nominal, scaled, so
+// never INFINITE); it is then killed, since it still reads what the caller owns.
+inline bool RunWithStack(const std::function<void()>& fn, SIZE_T stackBytes, int timeoutMs) {
   struct Job {
     const std::function<void()>* fn;
     std::exception_ptr error;
@@ -34,8 +34,7 @@ inline bool RunWithStack(const std::function<void()>& fn, SIZE_T stackBytes, DWO
                           nullptr);
   if (!t) throw std::runtime_error("CreateThread failed: " + std::to_string(GetLastError()));
   const bool ended =
-      WaitForSingleObject(t, static_cast<DWORD>(ScaledMs(static_cast<int>(timeoutMs)))) ==
-      WAIT_OBJECT_0;
+      WaitForSingleObject(t, static_cast<DWORD>(ScaledMs(timeoutMs))) == WAIT_OBJECT_0;
   if (!ended) {
     TerminateThread(t, 1);
     WaitForSingleObject(t, static_cast<DWORD>(ScaledMs(5000)));
