@@ -12,20 +12,8 @@ set(PRADELIN_TEST_ENV
 # The tests' waits scale with PRADELIN_WAIT_SCALE when they run (default 3,
 # host/kit/wait_scale.h); a group's CTest timeout, the last resort behind
 # them, takes the scale found when configuring, never below 1.
-set(PRADELIN_WAIT_SCALE_MILLI 3000)
-if(DEFINED ENV{PRADELIN_WAIT_SCALE})
-  if("$ENV{PRADELIN_WAIT_SCALE}" MATCHES "^ *([0-9]+)(\\.([0-9]*))? *$")
-    set(_frac "${CMAKE_MATCH_3}000")
-    string(SUBSTRING "${_frac}" 0 3 _frac)
-    math(EXPR PRADELIN_WAIT_SCALE_MILLI "${CMAKE_MATCH_1} * 1000 + 1${_frac} - 1000")
-  else()
-    message(WARNING "PRADELIN_WAIT_SCALE='$ENV{PRADELIN_WAIT_SCALE}' is not a plain number: "
-                    "the test timeouts take scale 3")
-  endif()
-endif()
-if(PRADELIN_WAIT_SCALE_MILLI LESS 1000)
-  set(PRADELIN_WAIT_SCALE_MILLI 1000)
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/PradelinWaitScale.cmake)
+pradelin_wait_scale_milli(PRADELIN_WAIT_SCALE_MILLI "$ENV{PRADELIN_WAIT_SCALE}")
 
 # `seconds` (nominal) times the wait scale, into `out`.
 function(pradelin_scaled_timeout out seconds)

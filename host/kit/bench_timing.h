@@ -21,3 +21,11 @@ inline double MicrosSince(BenchClock::time_point start) { return Micros(BenchClo
 // that unit is too short to time and counts as a thousandth: the ratio is
 // then large, never infinite.
 inline double Ratio(double measured, double base) { return measured / std::max(base, 1e-3); }
+
+// Microseconds per call of `f(k)` over `n` calls, k counting from 0.
+template <class F>
+double MicrosPerCall(int n, F&& f) {
+  const auto start = BenchClock::now();
+  for (int k = 0; k < n; ++k) f(k);
+  return MicrosSince(start) / std::max(n, 1);
+}

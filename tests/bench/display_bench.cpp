@@ -31,13 +31,6 @@ TEST_F(DisplayBench, DisplayMessageRoundTrip) {
 }
 
 namespace {
-template <class F>
-double MicrosPerCall(int n, F&& f) {
-  const auto start = BenchClock::now();
-  for (int k = 0; k < n; ++k) f(k);
-  return MicrosSince(start) / n;
-}
-
 // The handler as it was: every control set at once, then a full pump.
 void ShowAtOnce(TThermo& w, TVarDll& v, float celsius) {
   w.BarTher.SetPosition(BarPosition(celsius));

@@ -31,8 +31,6 @@ extern "C" __declspec(dllexport) uint64_t MathLock() {
 
 namespace {
 
-using Clock = BenchClock;
-
 LRESULT CALLBACK SinkProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_AFFMESTD) return 0;
   return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -95,7 +93,7 @@ class DisplayStepBench : public WindowFixture {
       std::vector<wchar_t> ano(kAnoUnits);
       int16_t ok = 0;
       r.VTp2.SetLength(1);
-      const auto t0 = Clock::now();
+      const auto t0 = BenchClock::now();
       for (int k = 0; k < steps; ++k) {
         KernelStep(r, lock, branches, ano.data(), ok);
         r.VTp2[0] = -50.0 + k * 0.25;  // rising: every control changes every step

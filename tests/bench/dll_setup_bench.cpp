@@ -28,8 +28,6 @@
 
 namespace {
 
-using Clock = BenchClock;
-
 // Ground, source, `loop` - 3 resistors and the thermometer in one series
 // loop; then resistors in parallel pairs up to `n` components.
 int BuildSchematic(Schematic& s, int n, int loop) {
@@ -66,14 +64,14 @@ class FirstDisplay {
     if (IsWindow(w_)) RemoveWindowSubclass(w_, Proc, 3);
   }
   bool seen = false;
-  Clock::time_point at;
+  BenchClock::time_point at;
 
  private:
   static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR p) {
     auto* self = reinterpret_cast<FirstDisplay*>(p);
     if (m == WM_AFFMESTD && !self->seen) {
       self->seen = true;
-      self->at = Clock::now();
+      self->at = BenchClock::now();
     }
     if (m == WM_NCDESTROY) RemoveWindowSubclass(h, Proc, 3);
     return DefSubclassProc(h, m, wp, lp);
@@ -112,9 +110,9 @@ double InProcess(Bench& b, int thermo, Phases phases, PhaseEnd* end) {
       [&] {
         auto run = std::make_unique<RunState>(rec);
         RecordingPort port(*run);
-        const auto t0 = Clock::now();
+        const auto t0 = BenchClock::now();
         *end = phases(*run, port);
-        ms = Millis(Clock::now() - t0);
+        ms = Millis(BenchClock::now() - t0);
       },
       SIZE_T{256} << 20, 600000);
   EXPECT_TRUE(done);
@@ -126,7 +124,7 @@ double ThroughDll(Bench& b, const ThermoWindow& w) {
   b.Script(LoadedComponentModule(), ComponentScript());
   FirstDisplay first(w.hwnd());
   b.host.Clear();
-  const auto t0 = Clock::now();
+  const auto t0 = BenchClock::now();
   w.ClickPower();
   const Wait shown = PumpUntil([&] { return first.seen; }, 600000, "the first display");
   EXPECT_TRUE(shown) << shown.report;

@@ -11,13 +11,6 @@ namespace {
 
 class LoopBench : public LoopTest {};
 
-template <class F>
-double MicrosPer(int n, F&& f) {
-  const auto start = BenchClock::now();
-  for (int k = 0; k < n; ++k) f(k);
-  return MicrosSince(start) / n;
-}
-
 TEST_F(LoopBench, DisplayStepAgainstItsLockRoundTrips) {
   constexpr int kSteps = 200;
   for (const int branches : {1, 10, 100}) {
@@ -34,11 +27,11 @@ TEST_F(LoopBench, DisplayStepAgainstItsLockRoundTrips) {
 
     const int callsPerStep = 1 + 2 * branches;
     const HANDLE lock = run.hMutex;
-    const double roundTrip = MicrosPer(2000, [&](int) {
+    const double roundTrip = MicrosPerCall(2000, [&](int) {
       WaitForSingleObject(lock, INFINITE);
       ReleaseMutex(lock);
     });
-    const double ano = MicrosPer(20000, [](int) { AnoBuffer b; (void)b.Text(); });
+    const double ano = MicrosPerCall(20000, [](int) { AnoBuffer b; (void)b.Text(); });
     std::printf("%3d branches: display step %8.1f us (%d kernel calls); lock round trips "
                 "%8.1f us (%.1f us each); Ano buffer %.2f us; lock share %.0f%%\n",
                 branches, step, callsPerStep, roundTrip * callsPerStep, roundTrip, ano,

@@ -33,8 +33,6 @@
 
 namespace {
 
-
-
 // Best of `rounds` runs of the phase on a fresh copy of the arrays; the
 // copying is not timed.
 double FastMillis(const ReducedCircuit& c, int rounds, PhaseEnd* end) {
@@ -45,7 +43,7 @@ double FastMillis(const ReducedCircuit& c, int rounds, PhaseEnd* end) {
     RecordingPort port(run);
     const auto start = BenchClock::now();
     *end = NumberNodes(run, port);
-    best = std::min(best, Millis(BenchClock::now() - start));
+    best = std::min(best, MillisSince(start));
   }
   return best;
 }
@@ -58,7 +56,7 @@ NumberingResult LiteralRun(const ReducedCircuit& c, double* ms) {
         r = RunNumbering(c, [&](RunState& run) {
           const auto start = BenchClock::now();
           const PhaseEnd end = LiteralNumberNodes(run);
-          *ms = Millis(BenchClock::now() - start);
+          *ms = MillisSince(start);
           return end;
         });
       },
@@ -171,13 +169,16 @@ PhaseTimes TimeBothPhases(HostCircuit& c, Phase reduce, Phase number, int rounds
       RunState alone(c.Record());
       const double floor = ModuleCallsAloneMs(alone.Var(), c.parts.Length());
       EXPECT_GE(floor, 0) << "the modules answer";
-      best.floor = std::min(best.floor, floor);
+      if (floor >= 0) best.floor = std::min(best.floor, floor);
       best.gest = std::min(best.gest, FreshGestMs(c.parts.Length()));
     }
     RunState run(c.Record());
     RecordingPort port(run);
     const auto t0 = BenchClock::now();
-    EXPECT_EQ(reduce(run, port), PhaseEnd::kGoOn);
+    if (reduce(run, port) != PhaseEnd::kGoOn) {
+      ADD_FAILURE() << "reduction";
+      return best;
+    }
     const auto t1 = BenchClock::now();
     // The literal walks need a deep stack; the thread's start is not timed.
     PhaseEnd end = PhaseEnd::kQuietly;
@@ -186,7 +187,7 @@ PhaseTimes TimeBothPhases(HostCircuit& c, Phase reduce, Phase number, int rounds
         [&] {
           const auto t2 = BenchClock::now();
           end = number(run, port);
-          ms = Millis(BenchClock::now() - t2);
+          ms = MillisSince(t2);
         },
         SIZE_T{512} << 20, 600000));
     EXPECT_EQ(end, PhaseEnd::kGoOn);
@@ -208,7 +209,8 @@ TEST(NumberingBench, ReductionThenNumbering) {
               "floor ms", "(Gest ms)", "reduce ms", "number ms", "both ms", "/floor",
               "literal ms", "ratio");
   const Shape shapes[] = {{"deep", DeepChain}, {"wide", [](int n) { return WideFan(n); }}};
-  const int rounds = static_cast<int>(EnvNumber("NUMBERING_BENCH_ROUNDS", 5));
+  const int rounds =
+      static_cast<int>(std::clamp(EnvNumber("NUMBERING_BENCH_ROUNDS", 5), 1.0, 1000.0));
   for (const Shape& shape : shapes) {
     for (const int n : {1000, 10000, 65535}) {
       HostCircuit c(shape.build(n));

@@ -122,7 +122,9 @@ TEST(ReductionBench, StepsAt65535) {
     for (int k = 0; k < 3; ++k) {
       {
         RunState alone(RecordFor(c));
-        floor = std::min(floor, ModuleCallsAloneMs(alone.Var(), c.parts.Length()));
+        const double f = ModuleCallsAloneMs(alone.Var(), c.parts.Length());
+        EXPECT_GE(f, 0) << "the modules answer";
+        if (f >= 0) floor = std::min(floor, f);
       }
       RunState run(RecordFor(c));
       RecordingPort port(run);
@@ -146,7 +148,7 @@ TEST(ReductionBench, StepsAt65535) {
     }
     std::printf("%-6s %10.2f %12.2f %10.2f %10.2f %9.2fx %16.2f\n",
                 shape == Shape::kWide ? "wide" : "deep", floor, best[0], best[1], best[2],
-                (best[0] + best[1] + best[2]) / floor, lookUps);
+                Ratio(best[0] + best[1] + best[2], floor), lookUps);
   }
   StandInModule::Get().logCalls = true;
 }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -32,13 +31,6 @@ Netlist Ladder(int rungs) {
   return r.net;
 }
 
-template <class F>
-double MicrosPerCall(int n, F&& f) {
-  const auto start = BenchClock::now();
-  for (int k = 0; k < n; ++k) f();
-  return MicrosSince(start) / n;
-}
-
 struct SchemeRun {
   double secondsPerStep = 0;  // in Newton and FuncCompo
   int newtonCalls = 0, readings = 0;
@@ -49,7 +41,10 @@ SchemeRun RunScheme(const Netlist& net, const std::wstring& prefix, int repeats)
   SchemeRun best;
   for (int k = 0; k < repeats; ++k) {
     EngineHarness h(net, prefix);
-    EXPECT_TRUE(h.Prepare()) << h.error;
+    if (!h.Prepare()) {
+      ADD_FAILURE() << h.error;
+      return best;
+    }
     std::vector<HarnessReading> r;
     EXPECT_TRUE(h.Run(net.endTime, &r)) << h.error;
     const double per = h.kernelSeconds / static_cast<double>(std::max<size_t>(r.size(), 1));
@@ -75,17 +70,20 @@ TEST(ReferenceKernelBench, DisplayStepAgainstThePreviousScheme) {
     std::string e;
     const Netlist net = ExampleNetlist(example, &e);
     ASSERT_EQ(e, "");
-    // Alternating, best of three each: both see the same machine.
+    // Alternating, best of six each: both see the same machine.
     const SchemeRun previous = RunScheme(net, L"prev_", 3);
-    const SchemeRun present = RunScheme(net, L"", 3);
+    const SchemeRun present1 = RunScheme(net, L"", 3);
     const SchemeRun previous2 = RunScheme(net, L"prev_", 3);
+    const SchemeRun present2 = RunScheme(net, L"", 3);
     const double prevPer = std::fmin(previous.secondsPerStep, previous2.secondsPerStep);
+    const SchemeRun& present =
+        present2.secondsPerStep < present1.secondsPerStep ? present2 : present1;
     ASSERT_EQ(present.readings, previous.readings);
     std::printf("%-10s kernel per display step: previous %7.1f us (%d Newton calls), present "
                 "%7.1f us (%d Newton calls): ratio %.2f; previous apart from present by %.4f %% "
                 "of the peak rise\n",
                 example, prevPer * 1e6, previous.newtonCalls, present.secondsPerStep * 1e6,
-                present.newtonCalls, present.secondsPerStep / prevPer,
+                present.newtonCalls, Ratio(present.secondsPerStep * 1e6, prevPer * 1e6),
                 Apart(previous.r, present.r) * 100);
   }
 }
@@ -96,7 +94,7 @@ TEST(ReferenceKernelBench, NewtonCallAgainstTheLockRoundTrip) {
   auto newton = reinterpret_cast<NewtonFn>(reinterpret_cast<void*>(GetProcAddress(k, "Newton")));
   ASSERT_TRUE(lock && newton);
   const HANDLE m = reinterpret_cast<HANDLE>(lock());
-  const double lockUs = MicrosPerCall(2000, [&] {
+  const double lockUs = MicrosPerCall(2000, [&](int) {
     WaitForSingleObject(m, INFINITE);
     ReleaseMutex(m);
   });
@@ -106,7 +104,7 @@ TEST(ReferenceKernelBench, NewtonCallAgainstTheLockRoundTrip) {
     ASSERT_TRUE(h.Prepare()) << h.error;
     const int calls = rungs <= 8 ? 2000 : 50;
     bool open = false;
-    const double us = MicrosPerCall(calls, [&] { open = newton(&h.FilledBlock()); });
+    const double us = MicrosPerCall(calls, [&](int) { open = newton(&h.FilledBlock()); });
     EXPECT_FALSE(open);  // a linear ladder converges at every call
     std::printf("Newton, %3d branches: %9.1f us per call = %7.1f lock round trips\n", h.Branches(),
                 us, Ratio(us, lockUs));

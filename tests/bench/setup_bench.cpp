@@ -17,11 +17,9 @@ extern "C" __declspec(dllexport) uint64_t MathLock() {
 
 namespace {
 
-using Clock = BenchClock;
-
 double TimeSetUp(int B) {
   NumberedRun n(Ring(B), B - 1);
-  const auto t0 = Clock::now();
+  const auto t0 = BenchClock::now();
   const PhaseEnd end = n.SetUp();
   const double ms = MillisSince(t0);
   EXPECT_EQ(end, PhaseEnd::kGoOn) << Narrow(n.R().s1);
@@ -40,7 +38,7 @@ double TimeWriteOnce(int B, uint16_t schematic) {
   shapes.push_back({9, b});      // TV ... Ai, TP, VTp
   shapes.push_back({2, schematic + 1u});  // TP2, VTp2
   std::vector<double*> blocks;
-  const auto t0 = Clock::now();
+  const auto t0 = BenchClock::now();
   for (const auto& [count, n] : shapes) {
     for (size_t k = 0; k < count; ++k) {
       auto* p = static_cast<double*>(std::malloc(n * sizeof(double) + 32));

@@ -38,13 +38,12 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
 
 def room(path):
-    """The floor's folder a path (relative, with '/') belongs to, or None."""
-    parts = path.split("/")
-    for depth in (2, 1):
-        key = "/".join(parts[:depth])
-        if len(parts) > depth and key in FLOORS:
-            return key
-    return None
+    """The floor's folder a path (relative, with '/') stands in, or None.
+
+    Its own folder only: a new subfolder does not stand on its parent's floor.
+    """
+    folder = path.rpartition("/")[0]
+    return folder if folder in FLOORS else None
 
 
 def faults(root):
@@ -91,6 +90,7 @@ def self_test():
         "engine/loop/step.cpp": '#include "engine/setup/entries.h"\n',   # beside
         "engine/run_state.h": '#include "host/kit/kinds.h"\n',           # outside
         "run/cal.cpp": '#include "engine/engine_phases.h"\n#include "module/texts.h"\n',  # fine
+        "engine/extra/x.cpp": "",                                         # unplaced
     }
     with tempfile.TemporaryDirectory() as root:
         for rel, text in plants.items():
@@ -98,7 +98,8 @@ def self_test():
             with open(os.path.join(root, rel), "w") as f:
                 f.write(text)
         got = faults(root)
-    want = ["module/texts.h:1:", "engine/loop/step.cpp:1:", "engine/run_state.h:1:"]
+    want = ["module/texts.h:1:", "engine/loop/step.cpp:1:", "engine/run_state.h:1:",
+            "engine/extra/x.cpp: folder stands on no floor"]
     ok = len(got) == len(want) and all(any(g.startswith(w) for g in got) for w in want)
     for g in got:
         print("caught:", g)

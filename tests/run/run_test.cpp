@@ -1,5 +1,6 @@
 // Power, Pause and the end of a run, with stand-in run bodies.
 #include <atomic>
+#include <chrono>
 
 #include "run/run_messages.h"
 #include "module/time_text.h"

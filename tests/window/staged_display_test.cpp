@@ -3,6 +3,7 @@
 // control's own window takes it at the form's next catch-up.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -19,32 +18,14 @@
 #include "window/thermo_window.h"
 #include "module/dyn_array.h"
 #include "module/module_state.h"
+#include "host/kit/pump.h"
 #include "host/kit/wait_scale.h"
 #include "tests/support/recorder.h"
 
-// Pumps until `done` or until `ms` has passed, unscaled.
-inline bool PumpWithin(const std::function<bool()>& done, int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageW(&m);
-    }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-  }
-  return true;
-}
-
-// A bounded wait: `timeoutMs` is nominal, the wait lasts ScaledMs of it.
+// The kit's bounded wait for the conditions these tests name in the assertion
+// itself: `timeoutMs` is nominal, the wait lasts ScaledMs of it.
 inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-  return PumpWithin(done, ScaledMs(timeoutMs));
-}
-
-// A pause, not a wait: nothing may count on something happening within it.
-inline void PumpFor(int ms) {
-  PumpWithin([] { return false; }, ms);
+  return static_cast<bool>(PumpUntil(done, timeoutMs, "the condition"));
 }
 
 inline uint32_t Bits(float f) {
@@ -56,7 +37,9 @@ inline uint32_t Bits(float f) {
 class WindowFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!GetDC(nullptr)) GTEST_SKIP() << "no display";
+    const HDC screen = GetDC(nullptr);
+    if (!screen) GTEST_SKIP() << "no display";
+    ReleaseDC(nullptr, screen);
     module::SetHostWnd(host.hwnd());
     module::SetLangNum(9);
     // THERMO4 in a loop with a ground and a source, served by the kit's
