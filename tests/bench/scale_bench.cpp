@@ -18,12 +18,6 @@
 
 namespace {
 
-std::string ScaleFile(const std::string& name) {
-  return std::string(PRADELIN_SCALE_DIR) + "/" + name;
-}
-
-std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
-
 // ngspice's seconds per transient time point, from the scale oracle.
 double NgspicePerPoint(const std::string& name) {
   std::ifstream in(ScaleFile(name + ".cost"));
@@ -54,7 +48,7 @@ TEST(ScaleBench, KernelBesideTheThermometerAndNgspice) {
     std::vector<double> sizes, perCall;
     for (int n : {1000, 4000, 10000}) {
       const std::string name = std::string(shape) + std::to_string(n);
-      const ScaleRun r = RunThroughTheDll(Wide(ScaleFile(name + ".cir")), 600000);
+      const ScaleRun r = RunThroughTheDll(Widen(ScaleFile(name + ".cir")), 600000);
       ASSERT_TRUE(r.ended) << name << ": " << r.report;
       EXPECT_EQ(r.message.rfind(L"Time reached ", 0), 0u) << Narrow(r.message);
       ASSERT_GE(r.ledger.size(), 2u) << name;

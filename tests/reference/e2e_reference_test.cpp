@@ -9,8 +9,8 @@
 #include <string>
 
 #include "host/kit/text.h"
-#include "host/netlist/netlist_run.h"
 #include "tests/reference/reference_files.h"
+#include "tests/reference/scale_run.h"
 
 namespace {
 
@@ -18,37 +18,12 @@ std::string OracleFile(const std::string& name) {
   return std::string(PRADELIN_ORACLE_DIR) + "/" + name;
 }
 
-struct Measured {
-  std::vector<NetReading> readings;
-  std::wstring message;  // how the run ended
-  std::string report;
-  bool ended = false;
-};
-
-Measured Measure(const std::string& example) {
-  Measured m;
-  std::string e;
-  const Netlist net = ExampleNetlist(example, &e);
-  if (!e.empty()) {
-    m.report = e;
-    return m;
-  }
-  NetlistRun run(net);
-  if (std::string o = run.Open(); !o.empty()) {
-    m.report = o;
-    return m;
-  }
-  m.ended = run.RunToEnd(60000);
-  m.readings = run.Readings();
-  m.message = run.EndMessage();
-  m.report = run.bench().host.Tail();
-  return m;
-}
+ScaleRun Measure(const std::string& example) { return RunThroughTheDll(ExamplePath(example), 60000); }
 
 }  // namespace
 
 TEST(ReferenceThroughTheDll, HeaterEndsAtItsTimeOnTheClosedForm) {
-  const Measured m = Measure("heater.cir");
+  const ScaleRun m = Measure("heater.cir");
   ASSERT_TRUE(m.ended) << m.report;
   EXPECT_EQ(m.message.rfind(L"Time reached ", 0), 0u) << Narrow(m.message) << "\n" << m.report;
   ASSERT_EQ(m.readings.size(), 200u) << m.report;
@@ -65,19 +40,14 @@ TEST(ReferenceThroughTheDll, HeaterEndsAtItsTimeOnTheClosedForm) {
 class ReferenceAgainstNgspice : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ReferenceAgainstNgspice, ReadingsThroughTheDllFollowTheCoupledTransient) {
-  const Measured m = Measure(GetParam() + ".cir");
+  const ScaleRun m = Measure(GetParam() + ".cir");
   ASSERT_TRUE(m.ended) << m.report;
   ASSERT_FALSE(m.readings.empty()) << m.report;
   const auto oracle = ReadPairs(OracleFile(GetParam() + ".tran"));
   ASSERT_FALSE(oracle.empty());
-  double worst = 0;
-  for (const NetReading& r : m.readings) {
-    const size_t k = static_cast<size_t>(std::llround(r.time / (std::stod(oracle[1].first))));
-    ASSERT_LT(k, oracle.size());
-    ASSERT_NEAR(std::stod(oracle[k].first), r.time, 1e-6);
-    const double rise = std::fmax(std::fabs(oracle[k].second - 20), 1e-3);
-    worst = std::fmax(worst, std::fabs(r.celsius - oracle[k].second) / rise);
-  }
+  std::string e;
+  const double worst = WorstDeviation(m.readings, oracle, &e);
+  ASSERT_EQ(e, "");
   std::cout << GetParam() << " through the DLL: largest deviation " << worst * 100
             << " % of the rise\n";
   EXPECT_LT(worst, 0.005);
@@ -87,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, ReferenceAgainstNgspice,
                          ::testing::Values("heater", "diode", "rc"));
 
 TEST(ReferenceThroughTheDll, CircuitWithoutGroundShowsItsCheckMessage) {
-  const Measured m = Measure("noground.cir");
+  const ScaleRun m = Measure("noground.cir");
   ASSERT_TRUE(m.ended) << m.report;
   EXPECT_EQ(m.message.rfind(L"Miss at least ground ", 0), 0u) << Narrow(m.message) << "\n" << m.report;
   EXPECT_TRUE(m.readings.empty());

@@ -9,6 +9,7 @@
 #include "engine/component_entries.h"
 #include "engine/peer_entries.h"
 #include "host/reference/branch_law.h"
+#include "host/kit/bench_timing.h"
 #include "host/kit/wait_scale.h"
 
 namespace {
@@ -39,19 +40,7 @@ class BoundedLock {
 
 std::string LockNotFree() { return "the kernel's lock was not free within " + ScaledText(kLockMs); }
 
-// Seconds on the performance counter since `start`.
-double SecondsSince(const LARGE_INTEGER& start) {
-  LARGE_INTEGER now, f;
-  QueryPerformanceCounter(&now);
-  QueryPerformanceFrequency(&f);
-  return static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(f.QuadPart);
-}
-
-LARGE_INTEGER Now() {
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return t;
-}
+double SecondsSince(BenchClock::time_point start) { return MillisSince(start) / 1000; }
 
 }  // namespace
 
@@ -128,8 +117,19 @@ bool EngineHarness::Prepare() {
   l_ = static_cast<int>(nodeNumber_.size()) - 1;
   if (circuit_.ground < 0) return Fail("Miss at least ground");
   if (branches_ == 0) return Fail("All the components in short-circuit");
+  return SetUp();
+}
 
-  // Set-up, in the engine's order and shapes.
+bool EngineHarness::PrepareNextRun() {
+  if (!kernel_) return Fail("not prepared");
+  ib_ = 1;
+  t_ = 0;
+  return SetUp();
+}
+
+// Set-up, in the engine's order and shapes; again for a next run, on the
+// same arrays, which keep their places where their sizes stay.
+bool EngineHarness::SetUp() {
   ta_.SetSize(branches_, l_ + 1);
   tadr_.SetLength(branches_);
   for (int64_t c = 0, k = 0; c <= jn_; ++c) {
@@ -148,7 +148,10 @@ bool EngineHarness::Prepare() {
   if (!cycmat) return Fail("CycMat=nil");
   if (cycmat(blk_.A, branches_ - 1, l_ - 1, blk_.C, branches_ - 1 - l_))
     return Fail("Error cyclomatic matrix");
-  for (DynArray<double>* a : {&tv_, &tvj_, &av_, &avj_, &tx_, &tvp_, &ai_}) a->SetLength(branches_);
+  for (DynArray<double>* a : {&tv_, &tvj_, &av_, &avj_, &tx_, &tvp_, &ai_}) {
+    a->SetLength(branches_);
+    a->Zero();
+  }
   blk_.Vm = tv_.Data();
   blk_.Vj = tvj_.Data();
   blk_.Am = av_.Data();
@@ -158,8 +161,10 @@ bool EngineHarness::Prepare() {
   tp2_.SetLength(schematic_.Length());
   vtp2_.SetLength(schematic_.Length());
   for (int64_t i = 0; i < tp2_.Length(); ++i) tp2_[i] = vtp2_[i] = vta_;
-  tp_.SetLength(branches_);
-  vtp_.SetLength(branches_);
+  for (DynArray<double>* a : {&tp_, &vtp_}) {
+    a->SetLength(branches_);
+    a->Zero();
+  }
   blk_.Par = tp_.Data();
   blk_.Par2 = tp2_.Data();
   dxt_ = dxt2_ = dt_ / 30;
@@ -235,7 +240,7 @@ bool EngineHarness::Pass(uint16_t op, bool last, std::vector<std::wstring>* piec
     {
       BoundedLock lock(mutex_);
       if (!lock.Held()) return Fail(LockNotFree());
-      const LARGE_INTEGER start = Now();
+      const BenchClock::time_point start = BenchClock::now();
       err = func(&copy, op, static_cast<int32_t>(c), ai_.Var(), &iq, static_cast<int32_t>(b),
                  true, ano.data(), kAnoUnits, &ok);
       kernelSeconds += SecondsSince(start);
@@ -295,7 +300,7 @@ bool EngineHarness::Run(double endTime, std::vector<HarnessReading>* readings,
         {
           BoundedLock lock(mutex_);
           if (!lock.Held()) return Fail(LockNotFree());
-          const LARGE_INTEGER start = Now();
+          const BenchClock::time_point start = BenchClock::now();
           if (newton(&blk_)) blk_.Err = true;
           kernelSeconds += SecondsSince(start);
         }

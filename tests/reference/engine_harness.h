@@ -34,6 +34,10 @@ class EngineHarness {
 
   // Reduction, numbering and set-up; false with `error` set.
   bool Prepare();
+  // The set-up of a next run on the arrays of the last one (the engine's
+  // next start of the same schematic): the present `params`, the run's
+  // fields and vectors from their start.
+  bool PrepareNextRun();
   // Newton with a step of 0 (the operating point) until it converges.
   bool OperatingPoint(int maxCalls = 100);
   // The Newton way of the time loop up to `endTime`: one reading per display
@@ -64,6 +68,7 @@ class EngineHarness {
 
  private:
   bool Fail(const std::string& why);
+  bool SetUp();
   int BranchOf(const std::string& element) const;
   void FillBlock();
   bool Pass(uint16_t op, bool last, std::vector<std::wstring>* pieces);

@@ -131,4 +131,27 @@ TEST(KernelGuards, ARunTooLargeForItsMemoryEndsWithTheKernelsMessage) {
   EXPECT_TRUE(r.empty());
 }
 
+TEST(KernelGuards, ARunAfterARefusedOneOnTheSameArraysHasItsOwnBudget) {
+  // The second run's blocks carry the same A and Vm as the first one's: it
+  // is a new run all the same, and a budget raised for it holds.
+  EngineHarness h(Parse("V1 1 0 12\nR1 1 0 100 rth=40 cth=0.5\n.thermometer TH1 R1\n"
+                        ".param 21 1e-6\n.end\n"));
+  ASSERT_TRUE(h.Prepare()) << h.error;
+  const TBlockPar first = h.FilledBlock();
+  std::vector<HarnessReading> r;
+  std::vector<std::wstring> pieces;
+  ASSERT_FALSE(h.Run(1, &r, &pieces));
+  ASSERT_EQ(h.error, "CalCompo error5-3002");
+
+  h.params[ref::kParamMemoryBudget] = 1000;
+  ASSERT_TRUE(h.PrepareNextRun()) << h.error;
+  const TBlockPar second = h.FilledBlock();
+  ASSERT_EQ(second.A, first.A);
+  ASSERT_EQ(second.Vm, first.Vm);
+  r.clear();
+  pieces.clear();
+  EXPECT_TRUE(h.Run(1, &r, &pieces)) << h.error << " " << (pieces.empty() ? "" : Narrow(pieces[0]));
+  EXPECT_FALSE(r.empty());
+}
+
 }  // namespace

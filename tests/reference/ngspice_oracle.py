@@ -114,10 +114,11 @@ OPTIONS = ".options temp=27 tnom=27 reltol=1e-9 abstol=1e-15 vntol=1e-12 gmin=1e
 TRAN_OPTIONS = OPTIONS.replace("reltol=1e-9", "reltol=1e-7") + " method=gear"
 
 
-def ngspice(deck, work):
+# A deck that hangs ends the oracle with its name, not by the test's timeout.
+def ngspice(deck, work, timeout=60):
     with open(work, "w") as f:
         f.write(deck)
-    r = subprocess.run(["ngspice", "-b", work], capture_output=True, text=True, timeout=600)
+    r = subprocess.run(["ngspice", "-b", work], capture_output=True, text=True, timeout=timeout)
     return r.stdout + r.stderr
 
 
@@ -169,7 +170,7 @@ def transient(net, name, out, lines, node, suffix, cost=False, large=False):
         name, "\n".join(lines), LARGE_OPTIONS if large else TRAN_OPTIONS, node,
         net["ambient"], step, tend, step / (10 if large else 50), node,
         os.path.join(out, name + suffix + ".raw"), node)
-    log = ngspice(deck, os.path.join(out, name + suffix + ".cir"))
+    log = ngspice(deck, os.path.join(out, name + suffix + ".cir"), timeout=600 if large else 60)
     if cost:
         seconds = re.search(r"Transient analysis time\s*=\s*([-+0-9.eE]+)", log)
         points = re.search(r"Transient timepoints\s*=\s*(\d+)", log)

@@ -1,6 +1,7 @@
 // Where the reference tests find the examples and the oracle's output.
 #pragma once
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -29,9 +30,7 @@ inline Netlist NetlistAt(const std::wstring& path, std::string* error) {
 }
 
 inline Netlist ExampleNetlist(const std::string& file, std::string* error) {
-  NetlistRead r = ReadNetlistFile(ExamplePath(file));
-  *error = r.error;
-  return r.net;
+  return NetlistAt(ExamplePath(file), error);
 }
 
 // Two columns per line, as the oracle writes them.
@@ -42,4 +41,30 @@ inline std::vector<std::pair<std::string, double>> ReadPairs(const std::string& 
   double v;
   while (in >> key >> v) rows.emplace_back(key, v);
   return rows;
+}
+
+// The largest deviation of the readings (each with its time and celsius)
+// from the oracle's rows, one per display step from 0, as a share of each
+// row's rise above 20 degrees (a thousandth of a degree at least). Why a
+// reading has no row at its time goes to `error`.
+template <class Reading>
+double WorstDeviation(const std::vector<Reading>& readings,
+                      const std::vector<std::pair<std::string, double>>& oracle, std::string* error) {
+  error->clear();
+  if (oracle.size() < 2) {
+    *error = "the oracle has fewer than two rows";
+    return 0;
+  }
+  const double step = std::stod(oracle[1].first);
+  double worst = 0;
+  for (const Reading& x : readings) {
+    const size_t k = static_cast<size_t>(std::llround(x.time / step));
+    if (k >= oracle.size() || !(std::fabs(std::stod(oracle[k].first) - x.time) <= 1e-6)) {
+      *error = "the oracle has no row at " + std::to_string(x.time) + " s";
+      return worst;
+    }
+    const double rise = std::fmax(std::fabs(oracle[k].second - 20), 1e-3);
+    worst = std::fmax(worst, std::fabs(x.celsius - oracle[k].second) / rise);
+  }
+  return worst;
 }

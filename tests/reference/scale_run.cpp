@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include "host/kit/text.h"
-
 namespace {
 
 ref::KernelLedgerFn Ledger() {
@@ -42,7 +40,7 @@ ScaleRun RunThroughTheDll(const std::wstring& path, int timeoutMs) {
   s.message = run.EndMessage();
   s.report = run.bench().host.Tail();
   if (ledger) {
-    s.ledger.resize(1 << 16);
+    s.ledger.resize(ref::kLedgerMax);
     const int32_t n = ledger(s.ledger.data(), static_cast<int32_t>(s.ledger.size()));
     s.ledger.resize(static_cast<size_t>(std::min<int32_t>(n, static_cast<int32_t>(s.ledger.size()))));
   }

@@ -30,3 +30,10 @@ struct ScaleRun {
 
 // Runs the netlist at `path` (a Windows path) through the DLL.
 ScaleRun RunThroughTheDll(const std::wstring& path, int timeoutMs);
+
+#ifdef PRADELIN_SCALE_DIR
+// What the scale oracle wrote: the netlists and ngspice's output on them.
+inline std::string ScaleFile(const std::string& name) {
+  return std::string(PRADELIN_SCALE_DIR) + "/" + name;
+}
+#endif

@@ -4,10 +4,8 @@
 // 1,000 over ten display steps; each within half a percent of the rise.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "host/kit/text.h"
 #include "tests/reference/reference_files.h"
@@ -15,28 +13,20 @@
 
 namespace {
 
-std::string ScaleFile(const std::string& name) {
-  return std::string(PRADELIN_SCALE_DIR) + "/" + name;
-}
+// Each case's own wait, well inside the executable's timeout for both: a
+// run that hangs ends with its report.
+constexpr int kRunMs = 240000;
 
 void FollowsNgspice(const std::string& name, size_t steps) {
-  const std::string path = ScaleFile(name + ".cir");
-  const ScaleRun r = RunThroughTheDll(std::wstring(path.begin(), path.end()), 600000);
+  const ScaleRun r = RunThroughTheDll(Widen(ScaleFile(name + ".cir")), kRunMs);
   ASSERT_TRUE(r.ended) << r.report;
   EXPECT_EQ(r.message.rfind(L"Time reached ", 0), 0u) << Narrow(r.message) << "\n" << r.report;
   ASSERT_EQ(r.readings.size(), steps) << r.report;
   const auto oracle = ReadPairs(ScaleFile(name + ".tran"));
   ASSERT_GT(oracle.size(), steps);
-  double worst = 0;
-  for (const NetReading& x : r.readings) {
-    // The oracle has a row per display step from 0.
-    const double step = std::stod(oracle[1].first);
-    const size_t k = static_cast<size_t>(std::llround(x.time / step));
-    ASSERT_LT(k, oracle.size());
-    ASSERT_NEAR(std::stod(oracle[k].first), x.time, 1e-6);
-    const double rise = std::fmax(std::fabs(oracle[k].second - 20), 1e-3);
-    worst = std::fmax(worst, std::fabs(x.celsius - oracle[k].second) / rise);
-  }
+  std::string e;
+  const double worst = WorstDeviation(r.readings, oracle, &e);
+  ASSERT_EQ(e, "");
   std::printf("%s (%d components): largest deviation %.4f %% of the rise; per display step "
               "kernel %.1f ms, the rest of the run %.1f ms\n",
               name.c_str(), r.components, worst * 100, r.KernelPerStep() * 1e3,

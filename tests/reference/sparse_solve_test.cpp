@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,7 +20,7 @@ namespace {
 
 // A connected circuit of n nodes and the ground: a tree of resistors, then
 // elements of every kind between random nodes.
-Netlist RandomCircuit(SeededRng& rng, int* count) {
+Netlist RandomCircuit(SeededRng& rng) {
   const int n = rng.Int(2, 9);
   auto node = [](int k) { return k == 0 ? std::string("0") : "n" + std::to_string(k); };
   std::string t = "V1 n1 0 5\n";
@@ -43,7 +42,6 @@ Netlist RandomCircuit(SeededRng& rng, int* count) {
   t += ".thermometer TH1 R1\n.end\n";
   NetlistRead read = ParseNetlist(t);
   EXPECT_EQ(read.error, "") << t;
-  *count = 1 + r + c + d + i;
   return read.net;
 }
 
@@ -85,8 +83,7 @@ TEST(SparseSolve, AgreesWithTheDenseLoopFormOnRandomCircuits) {
   auto value = [&] { return -10 + 20 * rng.Real(); };
   int compared = 0;
   for (int round = 0; round < 200; ++round) {
-    int count = 0;
-    EngineHarness h(RandomCircuit(rng, &count));
+    EngineHarness h(RandomCircuit(rng));
     ASSERT_TRUE(h.Prepare()) << h.error << " seed " << seed << " round " << round;
     TBlockPar& b = h.FilledBlock();
     ref::SparseSystem system(b);

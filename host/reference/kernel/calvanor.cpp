@@ -40,7 +40,6 @@ bool StopAsked(const TBlockPar* b) { return b->Termine && *b->Termine; }
 // What the kernel has spent, for the ledger; changed under KernelLock().
 ref::LedgerEntry totals;
 std::vector<ref::LedgerEntry> ledger;
-constexpr size_t kLedgerMax = 1 << 16;
 
 double Seconds() {
   LARGE_INTEGER t, f;
@@ -88,8 +87,8 @@ double LocalTolerance(const TBlockPar& b) {
 ref::SparseSystem* SystemOf(const TBlockPar& b, ref::RunMemo& memo) {
   if (!memo.refusal.empty()) return nullptr;
   if (memo.system && memo.system->Matches(b)) return memo.system.get();
-  memo.system.reset();
-  memo.end = -1;
+  // Another system: nothing of the old one's sub-steps holds for it.
+  memo = ref::RunMemo{};
   const int32_t branches = CheckedAdd<int32_t>(b.j, 1);
   double need = 0;
   try {
@@ -152,6 +151,13 @@ KERNEL_EXPORT bool CycMat(PTA A, int32_t highestBranch, int32_t lMinus1, PTA C,
                           int32_t highestLoop) {
   try {
     if (!A || !C) return true;
+    {
+      // Every run's set-up comes here with the A its blocks will carry: a
+      // new run on the arrays of an earlier one inherits nothing of it (a
+      // refusal made under another budget, a sub-step that failed).
+      std::lock_guard<std::mutex> hold(ref::KernelLock());
+      ref::ForgetRunsOn(A);
+    }
     const int32_t branches = CheckedAdd<int32_t>(highestBranch, 1);
     const int32_t nodes = CheckedAdd<int32_t>(lMinus1, 2);  // ground included
     const int32_t loops = CheckedAdd<int32_t>(highestLoop, 1);
@@ -198,8 +204,8 @@ KERNEL_EXPORT uint64_t MathLock() {
   return reinterpret_cast<uint64_t>(lock);
 }
 
-// [caller holds the lock] One Newton iteration over Vm and Am; true while the
-// branch laws do not yet hold within parameter entry 5.
+// [caller holds the lock] The whole sub-step from Dxt - T to Dxt (tr_bdf2.h),
+// into Vm and Am; true when it could not be solved.
 KERNEL_EXPORT bool Newton(TBlockPar* b) {
   if (!b) return true;
   const Spent spent(true);
@@ -272,11 +278,15 @@ KERNEL_EXPORT bool FuncCompo(TBlockPar* blk, uint16_t TypOp, int32_t c, TI* Ai, 
                               iq, &blk->Vm, b, &blk->Par, &blk->Par2, blk->Dxt, blk->VTa, blk->T,
                               flag, Ano, capacity, blk->A, Ok, blk->Parms, blk->iB);
     if (TypOp == ref::kOpReport && b == blk->j) {
-      std::lock_guard<std::mutex> hold(ref::KernelLock());
-      ref::LedgerEntry e = totals;
-      e.wall = Seconds();
-      e.factorisations = ref::SparseSystem::Factorisations();
-      if (ledger.size() < kLedgerMax) ledger.push_back(e);
+      try {
+        std::lock_guard<std::mutex> hold(ref::KernelLock());
+        ref::LedgerEntry e = totals;
+        e.wall = Seconds();
+        e.factorisations = ref::SparseSystem::Factorisations();
+        if (ledger.size() < static_cast<size_t>(ref::kLedgerMax)) ledger.push_back(e);
+      } catch (...) {
+        // An account lost is no reason to fail the component's call.
+      }
     }
     return failed;
   } catch (...) {

@@ -10,7 +10,7 @@ namespace ref {
 
 double Tolerance(double vpci) {
   // A tolerance that cannot be met would refine every step to the limit.
-  return std::isfinite(vpci) && vpci > 0 ? vpci : 1e-9;
+  return std::isfinite(vpci) && vpci > 0 ? vpci : kDefaultNewtonTolerance;
 }
 
 CircuitStep::CircuitStep(TBlockPar& block, SparseSystem& system) : b_(block), system_(system) {

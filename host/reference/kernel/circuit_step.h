@@ -13,11 +13,6 @@
 
 namespace ref {
 
-// One branch's row of the linear system: dv dV + di dI = rhs.
-struct LinearRow {
-  double dv = 0, di = 0, rhs = 0;
-};
-
 class CircuitStep {
  public:
   // Checks the block against the run's system and finds each branch's
@@ -54,7 +49,9 @@ class CircuitStep {
   std::vector<BranchLaw> laws_;
 };
 
-// The tolerance of parameter entry 5 as the kernel applies it.
+// The tolerance of parameter entry 5 as the kernel applies it: this one
+// where the entry gives none it could meet.
+inline constexpr double kDefaultNewtonTolerance = 1e-9;
 double Tolerance(double vpci);
 
 }  // namespace ref

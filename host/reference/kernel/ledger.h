@@ -17,6 +17,9 @@ struct LedgerEntry {
 };
 static_assert(sizeof(LedgerEntry) == 48);
 
+// Entries the kernel keeps at most; the later ones are not written.
+inline constexpr int32_t kLedgerMax = 1 << 16;
+
 // KernelLedger(entries, capacity): copies up to capacity entries (the oldest
 // first) and returns how many the kernel holds; a null array clears them.
 using KernelLedgerFn = int32_t (*)(LedgerEntry* entries, int32_t capacity);

@@ -42,6 +42,11 @@ RunMemo* FindMemo(const RunKey& key) {
   return nullptr;
 }
 
+void ForgetRunsOn(const void* a) {
+  for (Slot& s : Slots())
+    if (s.used && s.key.a == a) s = Slot{};
+}
+
 RunMemo& MemoOf(const RunKey& key) {
   if (RunMemo* m = FindMemo(key)) return *m;
   Slot* target = &Slots()[0];

@@ -2,8 +2,9 @@
 // (its pattern and symbolic analysis, made once), the internal step the last
 // sub-step proposed, a sub-step it could not solve, so that the engine's
 // further calls for that sub-step are answered at once, and why it refuses
-// the run, if it does. A run is known by the arrays it hands over; every
-// export holds KernelLock() while it reads or changes a memo.
+// the run, if it does. A run is known by the arrays it hands over, which a
+// later run may hand over again: a run's set-up (CycMat) drops the memos on
+// its A. Every export holds KernelLock() while it reads or changes a memo.
 #pragma once
 
 #include <cstdint>
@@ -38,5 +39,7 @@ RunKey KeyOf(const TBlockPar& b);
 RunMemo& MemoOf(const RunKey& key);
 // The memo of this run, or null.
 RunMemo* FindMemo(const RunKey& key);
+// Drops the memos of every run whose block carries this A.
+void ForgetRunsOn(const void* a);
 
 }  // namespace ref

@@ -3,10 +3,10 @@
 #include <Eigen/SparseLU>
 #include <atomic>
 #include <cmath>
+#include <new>
 
 #include "base/range_error.h"
 #include "host/reference/kernel/checked_arrays.h"
-#include "host/reference/kernel/circuit_step.h"
 
 namespace ref {
 
@@ -107,8 +107,11 @@ SparseSystem::SparseSystem(const TBlockPar& b) {
   }
   f_->lu.analyzePattern(f_->m);
   // A trial with unit conductances: it allocates the factors once and tells
-  // what the run will hold.
+  // what the run will hold. Eigen catches its own bad_alloc and only tells
+  // it in info() or lastErrorMessage() (not info() when its working memory
+  // could not be had); the matrix is never singular, so either is memory.
   f_->lu.factorize(f_->m);
+  if (f_->lu.info() != Eigen::Success || !f_->lu.lastErrorMessage().empty()) throw std::bad_alloc();
   bytes_ = 12.0 * static_cast<double>(f_->m.nonZeros() + f_->lu.nnzL() + f_->lu.nnzU()) +
            8.0 * 8 * static_cast<double>(size);
   f_->x.resize(size);

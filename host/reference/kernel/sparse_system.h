@@ -14,7 +14,10 @@
 
 namespace ref {
 
-struct LinearRow;
+// One branch's row of the linear system: dv dV + di dI = rhs.
+struct LinearRow {
+  double dv = 0, di = 0, rhs = 0;
+};
 
 class SparseSystem {
  public:

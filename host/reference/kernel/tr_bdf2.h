@@ -5,14 +5,17 @@
 
 #include <vector>
 
+#include "host/reference/branch_law.h"
 #include "host/reference/kernel/circuit_step.h"
 
 namespace ref {
 
 struct StepControl {
-  double newtonTol = 1e-9;  // parameter entry 5: |F| <= tol * scale
-  double localTol = 1e-5;   // share of a state's distance from rest; >= 1: no control
-  double hint = 0;          // internal step the last sub-step proposed; 0: none
+  // Parameter entry 5: |F| <= tol * scale.
+  double newtonTol = kDefaultNewtonTolerance;
+  // A share of a state's distance from rest; 1 or more: no control.
+  double localTol = kDefaultLocalTolerance;
+  double hint = 0;  // internal step the last sub-step proposed; 0: none
 };
 
 struct StepOutcome {
@@ -23,8 +26,9 @@ struct StepOutcome {
   int rejected = 0;     // internal steps tried again, smaller
 };
 
-// Internal steps allowed per sub-step before the kernel gives up, and the
-// smallest one as a share of the sub-step: beyond these the engine refines.
+// Internal steps tried per sub-step (accepted or tried again smaller) before
+// the kernel gives up, and the smallest one as a share of the sub-step:
+// beyond these the engine refines.
 inline constexpr int kMaxInternalSteps = 4000;
 inline constexpr double kMinInternalShare = 1e-9;
 
