@@ -41,12 +41,16 @@ fi
 name="$(basename "${circuit%.*}")"
 mkdir -p "$BUILD/demo"
 cd "$BUILD/demo"
-rm -f "$name.csv" "$name.gp" "$name-plot.png" "$name-window.png"
+# The host deletes what an earlier run left only once it has read the
+# netlist; one it refuses must not leave an earlier plot passing for its own.
+rm -f "$name.csv" "$name.gp" "$name-plot.png" "$name"-window*.png
 status=0
 wine "$BUILD/bin/netlist_host.exe" "$circuit" --out "$name" "${args[@]}" || status=$?
 if [ -f "$name.gp" ]; then
   gnuplot "$name.gp" && echo "plot: $BUILD/demo/$name-plot.png"
   echo "readings: $BUILD/demo/$name.csv"
 fi
-[ -f "$name-window.png" ] && echo "window picture: $BUILD/demo/$name-window.png"
+for picture in "$name"-window*.png; do
+  [ -f "$picture" ] && echo "window picture: $BUILD/demo/$picture"
+done
 exit "$status"

@@ -10,7 +10,6 @@ told at the top of examples/heater.cir.
 
 Usage: scale_netlist.py mesh|ladder N out.cir [--step s] [--tend s]"""
 import argparse
-import math
 
 
 def resistor(k, a, b):
@@ -34,7 +33,7 @@ def mesh(n):
         a, b = edges[(k - 1) % len(edges)]
         lines.append(resistor(k, node(*a), node(*b)))
     centre = node(side // 2, side // 2)
-    return ["V1 %s 0 50" % node(0, 0), "I1 0 %s 0.2" % centre] + lines, n
+    return ["V1 %s 0 50" % node(0, 0), "I1 0 %s 0.2" % centre] + lines
 
 
 def ladder(n):
@@ -47,7 +46,7 @@ def ladder(n):
             lines.append(resistor(k, "l%d" % (rung - 1), "l%d" % rung))
         else:
             lines.append(resistor(k, "l%d" % rung, "0"))
-    return ["V1 l0 0 50", "I1 0 l%d 0.05" % max(1, rungs // 2)] + lines, n
+    return ["V1 l0 0 50", "I1 0 l%d 0.05" % max(1, rungs // 2)] + lines
 
 
 def main():
@@ -58,10 +57,13 @@ def main():
     p.add_argument("--step", type=float, default=1.0, help="display step, s")
     p.add_argument("--tend", type=float, default=3.0, help="end time, s")
     a = p.parse_args()
-    body, count = (mesh if a.shape == "mesh" else ladder)(a.resistors)
+    # Below a grid of 3 x 3 nodes the centre is the ground corner.
+    if a.shape == "mesh" and a.resistors < 12:
+        p.error("a mesh needs at least 12 resistors")
+    body = (mesh if a.shape == "mesh" else ladder)(a.resistors)
     with open(a.out, "w") as f:
         f.write("* %d self-heating resistors in a %s, written by scripts/scale_netlist.py\n"
-                % (count, a.shape))
+                % (a.resistors, a.shape))
         f.write("\n".join(body) + "\n")
         f.write(".thermometer TH1 R1\n.step %g\n.tend %g\n.end\n" % (a.step, a.tend))
 

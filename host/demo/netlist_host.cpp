@@ -48,15 +48,26 @@ struct Options {
 bool ParseOptions(int argc, wchar_t** argv, Options* o) {
   for (int i = 1; i < argc; ++i) {
     const std::wstring a = argv[i];
-    if (a == L"--out" && i + 1 < argc) o->out = argv[++i];
-    else if (a == L"--hold" && i + 1 < argc) o->hold = _wtof(argv[++i]);
-    else if (a == L"--pace" && i + 1 < argc) o->pace = _wtoi(argv[++i]);
-    else if (a == L"--timeout" && i + 1 < argc)
-      // Within what a time in milliseconds holds, whatever the scale.
-      o->timeout = std::clamp(_wtof(argv[++i]), 1.0, 86400.0);
-    else if (a == L"--lang" && i + 1 < argc) o->lang = static_cast<uint16_t>(_wtoi(argv[++i]));
-    else if (o->netlist.empty() && a.rfind(L"--", 0) != 0) o->netlist = a;
-    else return false;
+    if (a == L"--out" && i + 1 < argc) {
+      o->out = argv[++i];
+    } else if (a == L"--hold" && i + 1 < argc) {
+      // A tick count holds it; below 0 (or not a number) is no hold.
+      const double v = _wtof(argv[++i]);
+      o->hold = v > 0 ? std::min(v, 86400.0) : 0.0;
+    } else if (a == L"--pace" && i + 1 < argc) {
+      o->pace = _wtoi(argv[++i]);
+    } else if (a == L"--timeout" && i + 1 < argc) {
+      // Within what a time in milliseconds holds, whatever the scale; a
+      // text that is not a number is the shortest.
+      const double v = _wtof(argv[++i]);
+      o->timeout = v >= 1 ? std::min(v, 86400.0) : 1.0;
+    } else if (a == L"--lang" && i + 1 < argc) {
+      o->lang = static_cast<uint16_t>(_wtoi(argv[++i]));
+    } else if (o->netlist.empty() && a.rfind(L"--", 0) != 0) {
+      o->netlist = a;
+    } else {
+      return false;
+    }
   }
   if (o->out.empty()) {
     std::wstring base = o->netlist.substr(o->netlist.find_last_of(L"\\/") + 1);

@@ -44,8 +44,8 @@ bool ParseValue(const std::string& word, double* v) {
   return true;
 }
 
-// "R12" -> "R", 12: letters, then the rank in digits, as the engine splits
-// dependent-component names.
+}  // namespace
+
 bool SplitName(const std::string& name, std::string* type, uint16_t* rank) {
   size_t p = name.size();
   while (p > 0 && std::isdigit(static_cast<unsigned char>(name[p - 1]))) --p;
@@ -58,8 +58,6 @@ bool SplitName(const std::string& name, std::string* type, uint16_t* rank) {
   *rank = static_cast<uint16_t>(r);
   return true;
 }
-
-}  // namespace
 
 bool IsGroundNode(const std::string& node) { return node == "0" || Lower(node) == "gnd"; }
 
@@ -170,9 +168,15 @@ NetlistRead ParseNetlist(const std::string& text) {
       r.error = LineText(n) + why;
       return r;
     };
+    // A name is always the same letter and number, so a repeated name is
+    // found here too, without a walk over all those read before.
     auto sameNumber = [&](char letter, uint16_t rank, const std::string& name) -> std::string {
       const auto [it, added] = numbered.emplace(std::make_pair(letter, rank), std::make_pair(name, n));
       if (added) return "";
+      if (it->second.first == name)
+        return letter == kProbeLetter ? "a second thermometer " + name + " (the first is on line " +
+                                            std::to_string(it->second.second) + ")"
+                                      : "a second element " + name;
       return name + " and " + it->second.first + " (line " + std::to_string(it->second.second) +
              (letter == kProbeLetter ? ") are thermometers of the same number"
                                      : ") have the same letter and number") +
@@ -202,21 +206,21 @@ NetlistRead ParseNetlist(const std::string& text) {
         t.line = n;
         t.name = w[1];
         t.target = w[2];
-        for (const NetThermometer& other : net.thermometers)
-          if (other.name == t.name)
-            return fail("a second thermometer " + t.name + " (the first is on line " +
-                        std::to_string(other.line) + ")");
         if (std::string e = sameNumber(kProbeLetter, t.rank, t.name); !e.empty()) return fail(e);
         net.thermometers.push_back(t);
       } else if (verb == ".linear") {
         setParam(param::kSolver, 2.0);
       } else if (verb == ".tend") {
         if (w.size() != 2 || !number(1, &v) || v <= 0) return fail("expected: .tend <seconds>");
-        // The window's end time is hh:mm:ss:uuuuuu; 0 there means no end.
-        if (v * 1e6 > static_cast<double>(kLongestEndTimeUs) + 0.5)
+        // The window's end time is hh:mm:ss:uuuuuu; 0 there means no end. The
+        // bounds hold for the microseconds as written: nothing rounds up to
+        // 100:00:00 or down to no end.
+        const double raw = v * 1e6;
+        const long long us = raw < 1e18 ? std::llround(raw) : kLongestEndTimeUs + 1;
+        if (us > kLongestEndTimeUs)
           return fail(".tend " + w[1] + " is beyond the longest end time the window holds, "
                       "99:59:59.999999 (359999.999999 s)");
-        if (v * 1e6 < 0.5) return fail(".tend " + w[1] + " is below 1 us, the window's finest end time");
+        if (us < 1) return fail(".tend " + w[1] + " is below 1 us, the window's finest end time");
         net.endTime = v;
       } else if (verb == ".param") {
         double index = 0;
@@ -248,7 +252,6 @@ NetlistRead ParseNetlist(const std::string& text) {
       return fail("unknown element " + w[0] + " (R, V, I, C or D)");
     if (!SplitName(w[0], &e.type, &e.rank))
       return fail("element name " + w[0] + " must be letters then a number, e.g. R1");
-    if (net.Find(w[0])) return fail("a second element " + w[0]);
     if (std::string same = sameNumber(e.letter, e.rank, w[0]); !same.empty()) return fail(same);
     e.name = w[0];
     const bool diode = e.letter == 'D';

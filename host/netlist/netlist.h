@@ -50,6 +50,10 @@ struct NetlistRead {
 NetlistRead ParseNetlist(const std::string& text);
 NetlistRead ReadNetlistFile(const std::wstring& path);
 
+// "R12" -> "R", 12: letters, then the rank in digits, as the engine splits
+// dependent-component names. False for any other name.
+bool SplitName(const std::string& name, std::string* type, uint16_t* rank);
+
 // "0" and "gnd" in any case.
 bool IsGroundNode(const std::string& node);
 

@@ -1,7 +1,5 @@
 #include "host/netlist/netlist_diagnosis.h"
 
-#include <algorithm>
-#include <cctype>
 #include <map>
 #include <set>
 
@@ -45,15 +43,11 @@ Drawing Draw(const Netlist& net) {
     }
     // The engine finds the element by the type name and the number of the
     // thermometer's text, the last match winning.
-    size_t split = t.target.size();
-    while (split > 0 && std::isdigit(static_cast<unsigned char>(t.target[split - 1]))) --split;
-    const std::string type = t.target.substr(0, split);
-    const std::string digits = t.target.substr(split);
-    for (size_t k = 0; k < net.elements.size(); ++k) {
-      const NetElement& e = net.elements[k];
-      if (!digits.empty() && digits.size() <= 5 && e.type == type && e.rank == std::stoul(digits))
-        p.measures = static_cast<int>(k);
-    }
+    std::string type;
+    uint16_t rank = 0;
+    if (SplitName(t.target, &type, &rank))
+      for (size_t k = 0; k < net.elements.size(); ++k)
+        if (net.elements[k].type == type && net.elements[k].rank == rank) p.measures = static_cast<int>(k);
     d.parts.push_back(p);
   }
   for (size_t k = 0; k < d.parts.size(); ++k)

@@ -15,8 +15,6 @@ namespace {
 constexpr wchar_t kPointHead[] = L"0132;Pradelin.dll;";
 constexpr uint16_t kTextTimeReached = 145;
 constexpr uint16_t kEnglish = 9;
-// What the window's end time of 0 stands for: no end.
-constexpr double kNoEndTime = 1e37;
 // Beyond this many display steps the last one is found by division.
 constexpr double kMostStepsWalked = 1e8;
 
@@ -81,16 +79,14 @@ std::vector<std::pair<double, std::wstring>> RunLines(const std::vector<JournalL
 
 }  // namespace
 
-bool ParsePointLine(const std::wstring& line, NetReading* r, std::wstring* caption,
-                    std::wstring* name) {
+bool ParsePointLine(const std::wstring& line, NetReading* r) {
   double time = 0;
   std::wstring rest;
   if (!SplitPointLine(line, &time, &rest)) return false;
   const size_t colon = rest.find(L':');
   if (colon == std::wstring::npos) return false;
-  if (!ReadPiece(rest.substr(colon + 1), name, &r->celsius)) return false;
+  if (!ReadPiece(rest.substr(colon + 1), nullptr, &r->celsius)) return false;
   r->time = time;
-  if (caption) *caption = rest.substr(0, colon);
   return true;
 }
 
@@ -280,9 +276,9 @@ NetEnd NetlistRun::End(size_t k) const {
   // the end time, and at no other moment: the window's time tells it.
   double endTime = 0, shown = 0;
   if (!TimeTextSeconds(w.EndTime(), &endTime) || !TimeTextSeconds(e.lastTime, &shown)) return e;
-  if (endTime == 0) endTime = kNoEndTime;
   const double dt = DisplayStep();
-  if (!(dt > 0) || endTime == kNoEndTime) return e;
+  // An end time of 0 is no end: such a run never ends by time.
+  if (endTime == 0 || !(dt > 0)) return e;
   bool atLastStep = false;
   if (endTime / dt <= kMostStepsWalked) {
     // The engine's own repeated addition, so that both see the same sums.

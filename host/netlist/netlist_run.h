@@ -20,10 +20,8 @@ struct NetReading {
 };
 
 // A point line's simulated time and the first number of its message piece;
-// false for any other line. `caption` gets the window caption before the
-// piece, `name` the piece's first word (the measured element).
-bool ParsePointLine(const std::wstring& line, NetReading* r, std::wstring* caption = nullptr,
-                    std::wstring* name = nullptr);
+// false for any other line.
+bool ParsePointLine(const std::wstring& line, NetReading* r);
 
 // "hh:mm:ss:uuuuuu" for the window's end-time field.
 std::wstring EndTimeText(double seconds);

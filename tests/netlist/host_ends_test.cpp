@@ -59,6 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"noend", kHeater, 4,
                 {"end: the run did not end within ", " ms (3000 ms x wait scale ", "; the window shows "},
                 L"--timeout 3"},
+        // A time-out that is not a number is the shortest, not a cast of NaN.
+        EndCase{"noend_nan", kHeater, 4, {"end: the run did not end within ", " ms (1000 ms x wait scale "},
+                L"--timeout nan --hold -1"},
         EndCase{"good_nojournal", std::string(kHeater) + ".tend 2\n.journal 0\n", 0,
                 {"end: Time reached (the journal is off: the window's time, 00:00:02:000000, is the last "
                  "display step before the end time 00:00:02:000000)",
@@ -78,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HostTwoThermometers, BothWindowsReachTheirTimeAndTheCsvHasBothColumns) {
   const std::wstring folder = CaseFolder(L"netlist_host_two");
   const HostOutput r =
-      RunNetlistHost(L"\"" + ExampleFile("two_heaters.cir") + L"\" --out two", folder, kRunMs);
+      RunNetlistHost(L"\"" + ExamplePath("two_heaters.cir") + L"\" --out two", folder, kRunMs);
   ASSERT_TRUE(r.finished) << r.out;
   EXPECT_EQ(r.exit, 0u) << r.out;
   for (const char* p : {"window TH1: ", "window TH2: ", "end TH1: Time reached ", "end TH2: Time reached ",
@@ -94,11 +97,11 @@ TEST(HostTwoThermometers, BothWindowsReachTheirTimeAndTheCsvHasBothColumns) {
 
 TEST(HostJournalSwitch, TheCsvIsTheSameWithTheJournalOff) {
   const std::wstring folder = CaseFolder(L"netlist_host_journal");
-  const std::string heater = ReadWholeFile(ExampleFile("heater.cir"));
+  const std::string heater = ReadWholeFile(ExamplePath("heater.cir"));
   ASSERT_FALSE(heater.empty());
   const std::string off = heater.substr(0, heater.rfind(".end")) + ".journal 0\n.end\n";
   const std::wstring offFile = WriteCaseFile(folder, L"heater_off.cir", off);
-  const HostOutput on = RunNetlistHost(L"\"" + ExampleFile("heater.cir") + L"\" --out heater_on", folder, kRunMs);
+  const HostOutput on = RunNetlistHost(L"\"" + ExamplePath("heater.cir") + L"\" --out heater_on", folder, kRunMs);
   const HostOutput quiet = RunNetlistHost(L"\"" + offFile + L"\"", folder, kRunMs);
   ASSERT_TRUE(on.finished && quiet.finished) << on.out << quiet.out;
   EXPECT_EQ(on.exit, 0u) << on.out;

@@ -43,7 +43,7 @@ Switched Measure(const Netlist& net) {
 
 TEST(JournalSwitch, ReadingsAreTheSameWithTheJournalOff) {
   std::string e;
-  const Netlist heater = Example("heater.cir", &e);
+  const Netlist heater = ExampleNetlist("heater.cir", &e);
   ASSERT_EQ(e, "");
   const Switched on = Measure(WithJournal(heater, 1));
   const Switched off = Measure(WithJournal(heater, 0));
@@ -63,7 +63,7 @@ TEST(JournalSwitch, ReadingsAreTheSameWithTheJournalOff) {
 
 TEST(JournalSwitch, AnEndOtherThanByTimeIsToldWithTheJournalOff) {
   std::string e;
-  const Netlist floating = Example("noground.cir", &e);
+  const Netlist floating = ExampleNetlist("noground.cir", &e);
   ASSERT_EQ(e, "");
   const Switched off = Measure(WithJournal(floating, 0));
   EXPECT_TRUE(off.end.stopped) << off.report;

@@ -38,6 +38,14 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{kOn + ".tend 360000\n",
                 "line 4: .tend 360000 is beyond the longest end time the window holds, "
                 "99:59:59.999999 (359999.999999 s)"},
+        // 359999999999.5 us would be written 100:00:00.
+        Refused{kOn + ".tend 359999.9999995\n",
+                "line 4: .tend 359999.9999995 is beyond the longest end time the window holds, "
+                "99:59:59.999999 (359999.999999 s)"},
+        // Beyond what a count of microseconds holds.
+        Refused{kOn + ".tend 1e300t\n",
+                "line 4: .tend 1e300t is beyond the longest end time the window holds, "
+                "99:59:59.999999 (359999.999999 s)"},
         Refused{kOn + ".tend 1e-7\n", "line 4: .tend 1e-7 is below 1 us, the window's finest end time"},
         Refused{kOn + ".step -1\n", "line 4: .step must be above 0"},
         Refused{kOn + ".param 1 0\n", "line 4: the display step (entry 1) must be above 0"},
@@ -128,7 +136,7 @@ TEST(NetlistInput, ThermometersEachGetAProbeAcrossTheirElement) {
 // the heater's values.
 TEST(NetlistInput, EveryExampleReads) {
   WIN32_FIND_DATAW f;
-  HANDLE h = FindFirstFileW(ExampleFile("*.cir").c_str(), &f);
+  HANDLE h = FindFirstFileW(ExamplePath("*.cir").c_str(), &f);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   int read = 0;
   do {
@@ -136,7 +144,7 @@ TEST(NetlistInput, EveryExampleReads) {
     const std::string file = Narrow(f.cFileName);
     if (file.size() < 4 || file.compare(file.size() - 4, 4, ".cir") != 0) continue;
     std::string e;
-    const Netlist net = Example(file, &e);
+    const Netlist net = ExampleNetlist(file, &e);
     EXPECT_EQ(e, "") << file;
     EXPECT_FALSE(net.thermometers.empty()) << file;
     ++read;
@@ -144,7 +152,7 @@ TEST(NetlistInput, EveryExampleReads) {
   FindClose(h);
   EXPECT_GE(read, 4);
   std::string e;
-  const Netlist heater = Example("heater.cir", &e);
+  const Netlist heater = ExampleNetlist("heater.cir", &e);
   EXPECT_EQ(heater.thermometers.size(), 1u);
   EXPECT_DOUBLE_EQ(heater.endTime, 100);
   EXPECT_DOUBLE_EQ(heater.Param(param::kDisplaySpan, 0), 15);

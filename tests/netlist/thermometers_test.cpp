@@ -52,7 +52,7 @@ Netlist Alone(Netlist net, size_t k) {
 
 TEST(SeveralThermometers, EachColumnIsWhatThatThermometerReadsAlone) {
   std::string e;
-  const Netlist net = Example("two_heaters.cir", &e);
+  const Netlist net = ExampleNetlist("two_heaters.cir", &e);
   ASSERT_EQ(e, "");
   ASSERT_EQ(net.thermometers.size(), 2u);
   const Measured both = Measure(net);
