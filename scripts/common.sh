@@ -121,7 +121,8 @@ start_wine_server() {
   local keeper="$BUILD/bin/desktop_keeper.exe"
   if [ -f "$keeper" ]; then
     wine "$keeper" </dev/null >/dev/null 2>&1 &
-    local end=$((SECONDS + 10))
+    # A busy machine may take seconds to start it; it is waited for, boundedly.
+    local end=$((SECONDS + 30))
     until desktop_is_up || [ "$SECONDS" -ge "$end" ]; do sleep 0.1; done
   fi
 }
