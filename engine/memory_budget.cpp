@@ -21,7 +21,12 @@ uint64_t RoundUp(uint64_t n, uint64_t to) {
   return CheckedMul<uint64_t>(CheckedAdd<uint64_t>(n, to - 1) / to, to);
 }
 
+// All live runs' arrays together stay within this fraction of the physical
+// memory.
+constexpr uint64_t kShareDivisor = 4;
+
 std::atomic<MemoryCeilingFn> g_ceiling{nullptr};
+std::atomic<MemoryFiguresFn> g_figures{nullptr};
 
 // What every live run has taken; the check and the grant are one step, so
 // that two runs sizing at once cannot both take the last of the memory.
@@ -45,22 +50,41 @@ uint64_t MatrixBytes(int64_t rows, int64_t cols) {
       CheckedMul<uint64_t>(static_cast<uint64_t>(rows), ArrayBytes(cols, sizeof(double))));
 }
 
-uint64_t AvailableMemory() {
+MemoryFigures ReportedMemory() {
+  if (const MemoryFiguresFn figures = g_figures.load()) return figures();
+  MemoryFigures f;
   MEMORYSTATUSEX m{};
   m.dwLength = sizeof m;
-  uint64_t available = UINT64_MAX;
   // The query cannot fail with a proper length; were it to, the allocation's
   // own failure is left to decide.
   if (GlobalMemoryStatusEx(&m)) {
-    available = std::min({m.ullAvailPhys, m.ullAvailPageFile, m.ullAvailVirtual});
-    const uint64_t reserve = m.ullTotalPhys / 16;
-    available = available > reserve ? available - reserve : 0;
+    f.totalPhys = m.ullTotalPhys;
+    f.availPhys = m.ullAvailPhys;
+    f.availCommit = m.ullAvailPageFile;
+    f.availVirtual = m.ullAvailVirtual;
   }
-  if (const MemoryCeilingFn ceiling = g_ceiling.load()) available = std::min(available, ceiling());
-  return available;
+  return f;
 }
 
+namespace {
+
+uint64_t CommitRoom(const MemoryFigures& f) {
+  uint64_t room = std::min(f.availCommit, f.availVirtual);
+  if (const MemoryCeilingFn ceiling = g_ceiling.load()) room = std::min(room, ceiling());
+  return room;
+}
+
+uint64_t ShareOf(const MemoryFigures& f) { return f.totalPhys / kShareDivisor; }
+
+}  // namespace
+
+uint64_t AvailableMemory() { return CommitRoom(ReportedMemory()); }
+
+uint64_t MachineShare() { return ShareOf(ReportedMemory()); }
+
 void SetMemoryCeilingForTests(MemoryCeilingFn ceiling) { g_ceiling.store(ceiling); }
+
+void SetMemoryFiguresForTests(MemoryFiguresFn figures) { g_figures.store(figures); }
 
 MemoryBudget::~MemoryBudget() {
   std::lock_guard<std::mutex> hold(g_ledgerLock);
@@ -69,7 +93,8 @@ MemoryBudget::~MemoryBudget() {
 
 bool MemoryBudget::Take(uint64_t bytes) {
   std::lock_guard<std::mutex> hold(g_ledgerLock);
-  const uint64_t now = AvailableMemory();
+  const MemoryFigures figures = ReportedMemory();
+  const uint64_t now = CommitRoom(figures);
   if (!started_) {
     started_ = true;
     start_ = now;
@@ -81,6 +106,8 @@ bool MemoryBudget::Take(uint64_t bytes) {
   uint64_t room = std::min(start_ - std::min(start_, taken_), now);
   room -= std::min(room, others);
   if (bytes > room) return false;
+  const uint64_t share = ShareOf(figures);
+  if (g_granted > share || bytes > share - g_granted) return false;
   taken_ += bytes;
   g_granted += bytes;
   return true;

@@ -4,17 +4,13 @@
 
 #include "run/cal_mesure.h"
 #include "run/run_messages.h"
+#include "module/dated_status.h"
 #include "module/time_text.h"
 #include "module/host_messages.h"
 #include "module/journal.h"
 #include "module/module_state.h"
 #include "base/range_error.h"
-#include "module/texts.h"
-
-namespace {
-constexpr uint16_t kTextEnd = 222;
-constexpr uint16_t kTextTimeJoin = 57;
-}  // namespace
+#include "module/text_ids.h"
 
 std::wstring TCalMesure::WindowCaption() const {
   // Sent to the window's thread, which owns the caption.
@@ -51,7 +47,7 @@ void TCalMesure::EcritMessages() {
 void TCalMesure::FinMesure() {
   // A run stopped by Power off ends quietly: the window has shown its end.
   if (Terminated()) return;
-  const std::wstring status = LoadText(kTextEnd) + NowShortDate() + LoadText(kTextTimeJoin) + NowLongTime();
+  const std::wstring status = DatedStatusNow(text_id::kEnd);
   // Power off may come between the test above and this send: the window then
   // refuses the end, and the host is told only once that the run stopped.
   if (!SendMessageW(Hwdle, WM_RUN_ENDVIEW, RunId(), reinterpret_cast<LPARAM>(&status))) return;

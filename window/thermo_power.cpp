@@ -7,10 +7,12 @@
 #include "run/run_control.h"
 #include "run/run_messages.h"
 #include "window/thermo_window.h"
+#include "module/dated_status.h"
 #include "module/time_text.h"
 #include "module/host_messages.h"
 #include "module/journal.h"
 #include "module/module_state.h"
+#include "module/text_ids.h"
 #include "module/texts.h"
 
 namespace {
@@ -19,12 +21,7 @@ constexpr COLORREF kReleased = RGB(0, 0, 0);
 constexpr float kNothingShown = -273.15f;
 constexpr double kNoEndTime = 1e37;
 constexpr wchar_t kZeroTime[] = L"00:00:00:000000";
-constexpr uint16_t kTextOff = 168, kTextOn = 211, kTextStart = 212, kTextEnd = 222,
-                   kTextTimeJoin = 57;
-
-std::wstring DatedText(uint16_t leading) {
-  return LoadText(leading) + NowShortDate() + LoadText(kTextTimeJoin) + NowLongTime();
-}
+constexpr uint16_t kTextOff = 168, kTextOn = 211;
 }  // namespace
 
 void TThermo::ShowIdleButtons() {
@@ -50,7 +47,7 @@ void TThermo::AMClick() {
     v.r2 = kNothingShown;
     v.Dft = StrToSec(end);
     if (v.Dft == 0) v.Dft = kNoEndTime;
-    Erreur.SetPanelText(0, DatedText(kTextStart));
+    Erreur.SetPanelText(0, DatedStatusNow(text_id::kStart));
     SendJournalLine(JournalLine(L"0101", Erreur.PanelText(0)), kLineStartEnd);
     Erreur.SetPanelText(1, L"");
     forms::SetScreenCursor(forms::Cursor::HourGlass);
@@ -65,7 +62,7 @@ void TThermo::AMClick() {
     SendMessageW(module::HostWnd(), WM_HOST_RUNSTATE, 0, 0);
     forms::SetScreenCursor(forms::Cursor::Default);
     ShowIdleButtons();
-    Erreur.SetPanelText(0, DatedText(kTextEnd));
+    Erreur.SetPanelText(0, DatedStatusNow(text_id::kEnd));
   }
 }
 

@@ -2,12 +2,12 @@
 // time moves on by one thirtieth of Dt and is compared with the end time.
 #include "engine/loop/loop_clock.h"
 #include "engine/loop/loop_steps.h"
+#include "module/text_ids.h"
 #include "module/texts.h"
 
 namespace time_loop {
 namespace {
 
-constexpr uint16_t kTextTimeReached = 145;
 constexpr uint16_t kTextStandardEnd = 224;
 
 }  // namespace
@@ -21,7 +21,7 @@ PhaseEnd ShowDisplayStep(RunState& run, RunPort& port) {
   v.Dxt = v.Dxt2;
   if (v.Dxt2 > v.Dft) {
     port.ShowStatus(LoadText(kTextStandardEnd));
-    run.s1 = LoadText(kTextTimeReached);
+    run.s1 = LoadText(text_id::kTimeReached);
     return PhaseEnd::kWithMessage;
   }
   return PhaseEnd::kGoOn;

@@ -8,12 +8,12 @@
 
 #include "host/kit/text.h"
 #include "module/host_messages.h"
+#include "module/text_ids.h"
 #include "host/netlist/netlist_diagnosis.h"
 
 namespace {
 
 constexpr wchar_t kPointHead[] = L"0132;Pradelin.dll;";
-constexpr uint16_t kTextTimeReached = 145;
 constexpr uint16_t kEnglish = 9;
 // Beyond this many display steps the last one is found by division.
 constexpr double kMostStepsWalked = 1e8;
@@ -295,8 +295,8 @@ NetEnd NetlistRun::End(size_t k) const {
   }
   // With the journal on its message must say so, in the window's language.
   const wchar_t* text = nullptr;
-  int n = LoadStringW(product_, lang_ * 1000u + kTextTimeReached, reinterpret_cast<LPWSTR>(&text), 0);
-  if (n <= 0) n = LoadStringW(product_, kEnglish * 1000u + kTextTimeReached, reinterpret_cast<LPWSTR>(&text), 0);
+  int n = LoadStringW(product_, lang_ * 1000u + text_id::kTimeReached, reinterpret_cast<LPWSTR>(&text), 0);
+  if (n <= 0) n = LoadStringW(product_, kEnglish * 1000u + text_id::kTimeReached, reinterpret_cast<LPWSTR>(&text), 0);
   e.byTime = n > 0 && text && e.message.rfind(std::wstring(text, static_cast<size_t>(n)), 0) == 0;
   return e;
 }

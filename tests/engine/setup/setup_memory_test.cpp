@@ -3,6 +3,7 @@
 // test ceiling, and refuses a group that does not fit with its fixed text.
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -58,21 +59,30 @@ TEST(ArrayBytes, CountsTheElementsAndTheirHeader) {
   EXPECT_THROW(MatrixBytes(INT64_MAX / 8, INT64_MAX / 8), RangeError);
 }
 
-TEST(AvailableMemory, ComesFromThePlatformAndATestCanOnlyLowerIt) {
-  MEMORYSTATUSEX m{};
-  m.dwLength = sizeof m;
-  ASSERT_TRUE(GlobalMemoryStatusEx(&m));
+TEST(AvailableMemory, IsWhatCanStillBeCommittedAndATestCanOnlyLowerIt) {
+  MEMORYSTATUSEX before{}, after{};
+  before.dwLength = after.dwLength = sizeof before;
+  ASSERT_TRUE(GlobalMemoryStatusEx(&before));
   const uint64_t platform = AvailableMemory();
-  EXPECT_GT(platform, 0u);
-  EXPECT_LT(platform, m.ullTotalPhys) << "a reserve is kept back";
-  std::printf("available to the arrays: %.2f GB of %.2f GB\n", platform / 1e9, m.ullTotalPhys / 1e9);
+  ASSERT_TRUE(GlobalMemoryStatusEx(&after));
+  // The machine's figures move between the questions; the answer lies between.
+  const auto commit = [](const MEMORYSTATUSEX& m) {
+    return std::min(m.ullAvailPageFile, m.ullAvailVirtual);
+  };
+  EXPECT_GE(platform, std::min(commit(before), commit(after)));
+  EXPECT_LE(platform, std::max(commit(before), commit(after)));
+  EXPECT_EQ(MachineShare(), before.ullTotalPhys / 4);
+  std::printf("available to the arrays: %.2f GB to commit, %.2f GB as the machine's share;"
+              " %.2f GB of %.2f GB physical free\n",
+              platform / 1e9, MachineShare() / 1e9, before.ullAvailPhys / 1e9,
+              before.ullTotalPhys / 1e9);
 
   static std::atomic<uint64_t> ceiling;
   SetMemoryCeilingForTests([] { return ceiling.load(); });
   ceiling = 12345;
   EXPECT_EQ(AvailableMemory(), 12345u);
   ceiling = UINT64_MAX;
-  EXPECT_LE(AvailableMemory(), m.ullTotalPhys);
+  EXPECT_LE(AvailableMemory(), before.ullTotalPageFile);
   SetMemoryCeilingForTests(nullptr);
 }
 
