@@ -9,7 +9,7 @@ BUILD="${PRADELIN_BUILD_DIR:-$ROOT/build}"
 # The fonts give the window's face the scripts its languages are written in
 # (see prepare_fonts).
 PACKAGES=(g++-mingw-w64-x86-64 mingw-w64-tools wine wine64 xvfb googletest cmake python3 ngspice gnuplot-nox
-          libeigen3-dev fonts-croscore fonts-dejavu-core fonts-droid-fallback fonts-lohit-deva)
+          libeigen3-dev fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback fonts-lohit-deva)
 
 install_missing_packages() {
   local missing=()
@@ -70,14 +70,15 @@ prepare_wine() {
 # The window asks for "MS Sans Serif" and Wine draws its caption with "MS
 # Shell Dlg"; in this prefix both come out as a face with Latin, Greek and
 # Cyrillic only. As on Windows, they are mapped to an outline face that links
-# to the fonts of the other scripts: Arimo has the widths of the face Wine
-# chose before, so Latin texts keep their places, and has Hebrew, which Wine
-# does not take from a linked font. Wine looks links up by the face's full
-# name, so each style gets its entry. A prefix set up before, or otherwise,
-# is set up again once.
-FONT_SETUP_VERSION=6
-FONT_BASE="Arimo"
-FONT_LINKED_FACES=("Arimo" "Arimo Regular" "Arimo Bold")
+# to the fonts of the other scripts. Wine shapes a text with that face alone
+# and takes no Hebrew from a linked one, so the face has Arabic and Hebrew of
+# its own; at the window's size DejaVu Sans Condensed is within a pixel or two
+# of the widths of the face chosen before, so Latin texts keep their places.
+# Wine looks links up by the face's full name, so each style gets its entry.
+# A prefix set up before, or otherwise, is set up again once.
+FONT_SETUP_VERSION=9
+FONT_BASE="DejaVu Sans Condensed"
+FONT_LINKED_FACES=("DejaVu Sans Condensed" "DejaVu Sans Condensed Bold")
 FONT_LINKS=("DejaVuSans.ttf,DejaVu Sans" "DroidSansFallbackFull.ttf,Droid Sans Fallback"
             "Lohit-Devanagari.ttf,Lohit Devanagari")
 

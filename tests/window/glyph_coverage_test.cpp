@@ -106,7 +106,12 @@ struct Drawing {
   std::wstring face;
   std::wstring missing;  // the characters no face of the chain has
   std::wstring boxed;    // those GDI draws as it draws a character no font has
+  std::wstring unjoined; // Arabic letters the face itself lacks
 };
+
+// Wine shapes a text with the face it asked for only: Arabic letters found
+// in a linked face come out in their separate forms, unjoined.
+bool Joins(wchar_t c) { return c >= 0x0620 && c <= 0x06FF; }
 
 // A character as DrawTextW, which the window's controls and caption use,
 // draws it with the font selected into `dc`, a memory DC over `bitmap`.
@@ -155,6 +160,8 @@ Drawing Draw(HFONT font, const std::wstring& text) {
     pending = still;
   };
   keepMissing(dc.get());
+  for (wchar_t c : pending)
+    if (Joins(c)) d.unjoined += c;
   if (!name.empty()) {
     for (const std::wstring& linked : LinkedFaces(name)) {
       if (pending.empty()) break;
@@ -326,6 +333,8 @@ TEST_P(GlyphCoverageTest, EveryTextShownHasItsGlyphs) {
                                    << Hex(d.missing);
     EXPECT_TRUE(d.boxed.empty()) << GetParam().name << " (" << GetParam().number << "), " << s.where
                                  << " in \"" << Narrow(d.face) << "\" draws boxes for" << Hex(d.boxed);
+    EXPECT_TRUE(d.unjoined.empty()) << GetParam().name << " (" << GetParam().number << "), " << s.where
+                                    << " in \"" << Narrow(d.face) << "\" draws unjoined" << Hex(d.unjoined);
   }
   EXPECT_GT(drawn, 10u) << GetParam().name;
 }
