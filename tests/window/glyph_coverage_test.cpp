@@ -1,10 +1,13 @@
 // Every text the thermometer window shows, in each of its languages, has a
-// glyph in the font it is drawn with or in a font that one links to: a
-// language whose texts would come out as boxes fails by name.
+// glyph in the font it is drawn with or in a font that one links to, is
+// drawn without boxes, and has its Arabic joined: a language whose texts
+// would not read fails by name.
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <ostream>
