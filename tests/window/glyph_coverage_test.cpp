@@ -102,9 +102,7 @@ std::wstring FaceOf(HDC dc) {
   return face;
 }
 
-// What a font draws a text with: the face GDI chose for it, and, when that
-// is an outline face, the faces its SystemLink entry names, in order. Wine
-// follows no link from a bitmap face.
+// How a text comes out in a font.
 struct Drawing {
   std::wstring face;
   std::wstring missing;  // the characters no face of the chain has
@@ -135,6 +133,9 @@ std::vector<DWORD> Picture(HDC dc, HBITMAP bitmap, wchar_t c) {
   return px;
 }
 
+// A text in `font`: looked up in the face GDI chose for it and, when that is
+// an outline face, in the faces its SystemLink entry names, in order (Wine
+// follows no link from a bitmap face); then drawn, character by character.
 Drawing Draw(HFONT font, const std::wstring& text) {
   Drawing d;
   UniqueDc dc(CreateCompatibleDC(nullptr));
