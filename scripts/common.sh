@@ -6,8 +6,10 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${PRADELIN_BUILD_DIR:-$ROOT/build}"
 # ngspice is the tests' oracle for the reference kernel; gnuplot draws the demo's plot;
 # the reference kernel solves with Eigen's sparse LU.
+# The fonts give the window's face the scripts its languages are written in
+# (see prepare_fonts).
 PACKAGES=(g++-mingw-w64-x86-64 mingw-w64-tools wine wine64 xvfb googletest cmake python3 ngspice gnuplot-nox
-          libeigen3-dev)
+          libeigen3-dev fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback fonts-lohit-deva)
 
 install_missing_packages() {
   local missing=()
@@ -55,12 +57,54 @@ prepare_wine() {
     timeout 60 wineserver -w || true
     touch "$WINEPREFIX/.unmanaged"
   fi
+  prepare_fonts
   # Caption buttons draw their glyphs from Marlett. Wine ships the font but
   # this prefix does not find it, and the close button shows the letter "r".
   local fonts="$WINEPREFIX/drive_c/windows/Fonts"
   if [ -f /usr/share/wine/fonts/marlett.ttf ] && [ ! -f "$fonts/marlett.ttf" ]; then
     mkdir -p "$fonts"
     cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
+  fi
+}
+
+# The window asks for "MS Sans Serif" and Wine draws its caption with "MS
+# Shell Dlg"; in this prefix both come out as a face with Latin, Greek and
+# Cyrillic only. As on Windows, they are mapped to an outline face that links
+# to the fonts of the other scripts. Wine shapes a text with that face alone
+# and takes no Hebrew from a linked one, so the face has Arabic and Hebrew of
+# its own; at the window's size DejaVu Sans Condensed is within a pixel or two
+# of the widths of the face chosen before, so Latin texts keep their places.
+# Wine looks links up by the face's full name, so each style gets its entry.
+# A prefix set up before, or otherwise, is set up again once.
+FONT_SETUP_VERSION=9
+FONT_BASE="DejaVu Sans Condensed"
+FONT_LINKED_FACES=("DejaVu Sans Condensed" "DejaVu Sans Condensed Bold")
+FONT_LINKS=("DejaVuSans.ttf,DejaVu Sans" "DroidSansFallbackFull.ttf,Droid Sans Fallback"
+            "Lohit-Devanagari.ttf,Lohit Devanagari")
+
+# A REG_MULTI_SZ of the (ASCII) arguments as regedit reads it from a REGEDIT4
+# file: hex(7) of the bytes of each text and its nul, then a nul.
+reg_multi_sz() {
+  printf '%s\0' "$@" | od -An -v -tx1 | tr -s ' \n' ',' | sed 's/^,//; s/,*$/,00/'
+}
+
+prepare_fonts() {
+  local marker="$WINEPREFIX/.fonts"
+  [ "$(cat "$marker" 2>/dev/null)" = "$FONT_SETUP_VERSION" ] && return 0
+  local reg="$WINEPREFIX/fonts.reg" face links
+  links="$(reg_multi_sz "${FONT_LINKS[@]}")"
+  {
+    printf 'REGEDIT4\n\n'
+    printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes]\n'
+    printf '"%s"="%s"\n' "MS Sans Serif" "$FONT_BASE" "MS Shell Dlg" "$FONT_BASE"
+    printf '\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]\n'
+    for face in "${FONT_LINKED_FACES[@]}"; do printf '"%s"=hex(7):%s\n' "$face" "$links"; done
+  } >"$reg"
+  if timeout 60 wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" >/dev/null 2>&1; then
+    timeout 60 wineserver -w || true
+    echo "$FONT_SETUP_VERSION" >"$marker"
+  else
+    echo "warning: the prefix's fonts could not be set up" >&2
   fi
 }
 
