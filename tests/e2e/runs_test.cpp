@@ -96,7 +96,11 @@ TEST_F(Runs, TwoHundredPowerCyclesLeaveNoThreadOrHandleBehind) {
   PumpUntil([&] { return ThreadsOfThisProcess() <= before.threads; }, 5000, "threads back");
   PumpFor(100);
   const ProcessCounters after = ReadProcessCounters();
-  EXPECT_EQ(CountersGrown(before, after), "")
+  // The host logs every message of the 200 runs, checked below; memory is
+  // counted by the stress runs, which clear that log as they go.
+  CounterMargins margins;
+  margins.privateBytes = 256u << 20;
+  EXPECT_EQ(CountersGrown(before, after, margins), "")
       << "before: " << before.Text() << "\nafter:  " << after.Text();
   EXPECT_EQ(bench.host.Count(WM_HOST_RUNSTATE, 1), bench.host.Count(WM_HOST_RUNSTATE, 0));
   EXPECT_TRUE(bench.host.Faults().empty());
