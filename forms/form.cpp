@@ -224,9 +224,11 @@ void Form::Close() {
   if (!hwnd_) return;
   ++dispatchDepth_;
   bool canClose = true;
-  if (OnCloseQuery && !Contained(L"Form::OnCloseQuery", [&] { OnCloseQuery(canClose); })) canClose = false;
+  if (OnCloseQuery && !Contained(L"Form::OnCloseQuery", [&] { OnCloseQuery(canClose); }))
+    canClose = false;
   CloseAction action = CloseAction::Hide;
-  if (canClose && OnClose && !Contained(L"Form::OnClose", [&] { OnClose(action); })) action = CloseAction::None;
+  if (canClose && OnClose && !Contained(L"Form::OnClose", [&] { OnClose(action); }))
+    action = CloseAction::None;
   if (canClose && hwnd_) {
     switch (action) {
       case CloseAction::None: break;

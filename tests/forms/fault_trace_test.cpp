@@ -29,7 +29,9 @@ TEST(FaultTrace, EveryContainedHandlerFaultIsTracedOnceWithWhereAndWhat) {
   SKIP_WITHOUT_DISPLAY();
   const ThrowCase cases[] = {
       {"click handler",
-       [](TestForm& f) { f.Latch.OnClick = [] { throw std::runtime_error("planted in OnClick"); }; },
+       [](TestForm& f) {
+         f.Latch.OnClick = [] { throw std::runtime_error("planted in OnClick"); };
+       },
        Click, L"pradelin.dll: fault caught in LatchButton::OnClick: planted in OnClick\n"},
       {"message handler",
        [](TestForm& f) {
