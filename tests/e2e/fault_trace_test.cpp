@@ -1,6 +1,6 @@
-// A component module that throws out of a call the DLL makes: the run ends
-// quietly, as the host has always seen it, and the debug channel says what
-// was caught and where.
+// Faults the DLL contains, as the host has always seen them (a run that ends
+// quietly, a message that does nothing), and the line on the debug channel
+// that says what was caught and where.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -50,6 +50,28 @@ TEST(FaultTrace, AThrowingComponentModuleIsTracedAndTheRunEndsQuietly) {
     EXPECT_TRUE(bench.host.Faults().empty()) << bench.host.Tail();
     ASSERT_TRUE(bench.Script(LoadedComponentModule(), ComponentScript()));
   }
+}
+
+TEST(FaultTrace, AWindowHandlerThatMeetsARangeErrorIsTracedAndTheWindowGoesOn) {
+  ASSERT_TRUE(LoadedProduct().Ok()) << LoadedProduct().Error();
+  Bench bench;
+  const int thermo = bench.StandardSetup();
+  bench.PElectro();
+  ThermoWindow w;
+  ASSERT_TRUE(bench.Open(thermo, &w));
+  DebugOutput debug;
+  ASSERT_TRUE(debug.Installed());
+  // A reading wider than the record's 32 bits.
+  EXPECT_EQ(SendMessageW(w.hwnd(), WM_AFFMESTD, WPARAM{1} << 40, 0), 0);
+  EXPECT_EQ(debug.StartingWith(kTraced),
+            L"pradelin.dll: fault caught in TThermo::WMAffMesTd: display value wider than 32 "
+            L"bits\n");
+  const std::wstring traced = debug.StartingWith(kTraced);
+  // The window still runs, and a clean run adds nothing to the trace.
+  ASSERT_TRUE(bench.PowerOn(w));
+  ASSERT_TRUE(bench.PowerOff(w));
+  EXPECT_EQ(debug.StartingWith(kTraced), traced);
+  EXPECT_TRUE(bench.host.Faults().empty()) << bench.host.Tail();
 }
 
 }  // namespace
