@@ -6,6 +6,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "base/fault_trace.h"
 #include "forms/form.h"
 #include "forms/screen_cursor.h"
 #include "forms/window_text.h"
@@ -281,6 +282,7 @@ LRESULT CALLBACK Control::ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
     if (self && self->OnMessage(msg, wParam, lParam, result)) return result;
   } catch (...) {
     // Nothing may leave a window procedure; the message gets its default.
+    TraceCaughtFault(L"Control::ControlProc");
   }
   return CallWindowProcW(entry->original, hwnd, msg, wParam, lParam);
 }

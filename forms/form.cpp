@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "base/fault_trace.h"
 #include "forms/screen_cursor.h"
 #include "forms/window_text.h"
 
@@ -61,17 +62,6 @@ int WindowDpi(HWND hwnd) {
   ScreenDc dc;
   const int dpi = dc.get() ? GetDeviceCaps(dc.get(), LOGPIXELSX) : 96;
   return (dpi >= 48 && dpi <= 960) ? dpi : 96;
-}
-
-// Runs an event handler; whatever it throws ends there.
-template <class Fn>
-bool Contained(Fn&& fn) {
-  try {
-    fn();
-    return true;
-  } catch (...) {
-    return false;
-  }
 }
 
 }  // namespace
@@ -234,9 +224,11 @@ void Form::Close() {
   if (!hwnd_) return;
   ++dispatchDepth_;
   bool canClose = true;
-  if (OnCloseQuery && !Contained([&] { OnCloseQuery(canClose); })) canClose = false;
+  if (OnCloseQuery && !Contained(L"Form::OnCloseQuery", [&] { OnCloseQuery(canClose); }))
+    canClose = false;
   CloseAction action = CloseAction::Hide;
-  if (canClose && OnClose && !Contained([&] { OnClose(action); })) action = CloseAction::None;
+  if (canClose && OnClose && !Contained(L"Form::OnClose", [&] { OnClose(action); }))
+    action = CloseAction::None;
   if (canClose && hwnd_) {
     switch (action) {
       case CloseAction::None: break;
@@ -258,7 +250,7 @@ bool Form::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
 
 void Form::RunHelp() {
   bool callHelp = true;
-  if (OnHelp) Contained([&] { OnHelp(HELP_CONTEXT, helpContext_, callHelp); });
+  if (OnHelp) Contained(L"Form::OnHelp", [&] { OnHelp(HELP_CONTEXT, helpContext_, callHelp); });
   // The host owns help: the platform's own help is never started from here.
 }
 
@@ -286,6 +278,7 @@ LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
   try {
     result = self->Dispatch(hwnd, msg, wParam, lParam);
   } catch (...) {
+    TraceCaughtFault(L"Form::WindowProc");
     result = 0;  // nothing may leave a window procedure
   }
   self->LeaveDispatch();
@@ -302,7 +295,7 @@ LRESULT Form::Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       windowGone_ = true;
       return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_DESTROY:
-      if (OnDestroy) Contained([&] { OnDestroy(); });
+      if (OnDestroy) Contained(L"Form::OnDestroy", [&] { OnDestroy(); });
       return 0;
     case WM_CLOSE:
       Close();  // the form may be freed at the end of this dispatch, not before
@@ -342,7 +335,7 @@ LRESULT Form::Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
   }
   bool handled = false;
-  Contained([&] { handled = HandleMessage(msg, wParam, lParam, result); });
+  Contained(L"Form::HandleMessage", [&] { handled = HandleMessage(msg, wParam, lParam, result); });
   if (handled) return result;
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }

@@ -1,5 +1,6 @@
 #include "forms/latch_button.h"
 
+#include "base/fault_trace.h"
 #include "forms/form.h"
 
 namespace forms {
@@ -27,6 +28,7 @@ void LatchButton::Click() {
       OnClick();
     } catch (...) {
       // A failing handler ends itself; the button stays usable.
+      TraceCaughtFault(L"LatchButton::OnClick");
     }
   }
 }

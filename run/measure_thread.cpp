@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "base/fault_trace.h"
+
 MeasureThread::MeasureThread() : control_(std::make_shared<RunControl>()) {
   thread_ = CreateThread(nullptr, 0, &MeasureThread::Entry, this, CREATE_SUSPENDED, nullptr);
   if (!thread_) throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
@@ -23,6 +25,7 @@ DWORD WINAPI MeasureThread::Entry(void* p) {
     self->Execute();
   } catch (...) {
     // A run that fails inside ends quietly; nothing reaches the host.
+    TraceCaughtFault(L"the measuring thread");
   }
   const bool freeSelf = self->freeOnTerminate_;
   if (freeSelf) delete self;

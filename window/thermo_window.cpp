@@ -7,6 +7,7 @@
 #include "module/host_messages.h"
 #include "module/module_name.h"
 #include "module/module_state.h"
+#include "base/fault_trace.h"
 #include "base/range_error.h"
 #include "module/texts.h"
 
@@ -105,6 +106,7 @@ void TThermo::FormDestroy() {
     }
   } catch (const RangeError&) {
     // The host's table changed under us; the window goes all the same.
+    TraceCaughtFault(L"TThermo::FormDestroy");
   }
 }
 
@@ -123,6 +125,7 @@ bool TThermo::FormHelp(WORD, LONG_PTR, bool& CallHelp) {
     }
   } catch (const RangeError&) {
     // No help rather than a fault in the window procedure.
+    TraceCaughtFault(L"TThermo::FormHelp");
   }
   return false;
 }
@@ -134,6 +137,7 @@ bool TThermo::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& res
       WMAffMesTd(wParam, lParam);
     } catch (...) {
       // A reading that cannot be shown is dropped; the run goes on.
+      TraceCaughtFault(L"TThermo::WMAffMesTd");
     }
     return true;
   }
@@ -142,6 +146,7 @@ bool TThermo::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& res
     try {
       result = OnRunMessage(msg, wParam, lParam);
     } catch (...) {
+      TraceCaughtFault(L"TThermo::OnRunMessage");
       result = 0;
     }
     return true;

@@ -65,6 +65,11 @@ struct KitComponentScriptData {
   KitComponentRule Default;
   KitCalcScript Calc;
   uint32_t DelayMs;  // slept at the end of every RInCompo, InitParCompo and CalCompo call
+  // A module breaking the rule that nothing crosses its boundary: every call
+  // of entry ThrowIn (a KitComponentEntry, 0 none) throws
+  // std::runtime_error(ThrowText) before it does anything else.
+  int32_t ThrowIn;
+  char ThrowText[48];
 };
 
 enum KitComponentEntry : int32_t { kKitRInCompo = 1, kKitInitParCompo = 2, kKitCalCompo = 3 };

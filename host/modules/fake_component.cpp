@@ -9,6 +9,7 @@
 #include <cwchar>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <type_traits>
 #include <vector>
 
@@ -90,6 +91,19 @@ void Append(KitComponentCall c) {
   if (delay) Sleep(delay);
 }
 
+// Outside every entry's catch-all, so that the throw leaves the module.
+void ThrowIfScripted(KitComponentEntry e) {
+  char text[sizeof KitComponentScriptData::ThrowText] = {};
+  {
+    State& st = Shared();
+    std::lock_guard g(st.lock);
+    if (st.script->ThrowIn != e) return;
+    std::memcpy(text, st.script->ThrowText, sizeof text);
+  }
+  text[sizeof text - 1] = '\0';
+  throw std::runtime_error(text);
+}
+
 }  // namespace
 
 KIT_EXPORT int32_t KitComponentScript(const KitComponentScriptData* d) {
@@ -121,6 +135,7 @@ KIT_EXPORT int32_t KitComponentLog(KitComponentCall* out, int32_t max) {
 
 #ifndef KIT_NO_RIN
 KIT_EXPORT int32_t RInCompo(HWND app, AComposant* component, PTabd PD, PPTp Parms) {
+  ThrowIfScripted(kKitRInCompo);
   KitComponentCall c = NewCall(kKitRInCompo);
   try {
     c.App = reinterpret_cast<uint64_t>(app);
@@ -148,6 +163,7 @@ KIT_EXPORT int32_t RInCompo(HWND app, AComposant* component, PTabd PD, PPTp Parm
 KIT_EXPORT bool InitParCompo(HWND app, uint16_t s, uint16_t* JNbrComposant, PPTa PA, PPTr PR,
                              PTabd PD, uint16_t* work, PPTp Parms, uint16_t NumLg,
                              void* reserved, bool flag) {
+  ThrowIfScripted(kKitInitParCompo);
   KitComponentCall c = NewCall(kKitInitParCompo);
   try {
     c.App = reinterpret_cast<uint64_t>(app);
@@ -229,6 +245,7 @@ KIT_EXPORT bool CalCompo(uint16_t Op, PTAc* A, PTRc* R, uint16_t NumLg, TabDll* 
                          TI* Ai, TI* Vi, double* iq, TI* Vm, int32_t i1, TI* Par, TI* Par2,
                          double Dxt, double Ta, double T, bool Def, wchar_t* Ano, int32_t N,
                          TA* TY, int16_t* Ok, PTPa* Parm, int32_t iB) {
+  ThrowIfScripted(kKitCalCompo);
   KitComponentCall c = NewCall(kKitCalCompo);
   try {
     c.Op = Op;

@@ -4,6 +4,7 @@
 #include "host/kit/bench.h"
 #include "host/kit/text.h"
 #include "module/host_messages.h"
+#include "tests/support/process_counters.h"
 
 namespace {
 
@@ -87,14 +88,20 @@ TEST_F(Runs, TwoHundredPowerCyclesLeaveNoThreadOrHandleBehind) {
     w.ClickPower();
     PumpFor(2);
   };
-  for (int k = 0; k < 10; ++k) cycle();
+  for (int k = 0; k < 10; ++k) cycle();  // warm-up: caches, first-use objects
   PumpFor(100);
-  DWORD before = 0, after = 0;
-  GetProcessHandleCount(GetCurrentProcess(), &before);
+  const ProcessCounters before = ReadProcessCounters();
   for (int k = 0; k < 200; ++k) cycle();
-  PumpFor(200);
-  GetProcessHandleCount(GetCurrentProcess(), &after);
-  EXPECT_LE(after, before + 5) << before << " -> " << after;
+  // A run's thread ends a little after its window shows the end.
+  PumpUntil([&] { return ThreadsOfThisProcess() <= before.threads; }, 5000, "threads back");
+  PumpFor(100);
+  const ProcessCounters after = ReadProcessCounters();
+  // The host logs every message of the 200 runs, checked below; memory is
+  // counted by the stress runs, which clear that log as they go.
+  CounterMargins margins;
+  margins.privateBytes = 256u << 20;
+  EXPECT_EQ(CountersGrown(before, after, margins), "")
+      << "before: " << before.Text() << "\nafter:  " << after.Text();
   EXPECT_EQ(bench.host.Count(WM_HOST_RUNSTATE, 1), bench.host.Count(WM_HOST_RUNSTATE, 0));
   EXPECT_TRUE(bench.host.Faults().empty());
 }

@@ -6,7 +6,7 @@
 #include "host/kit/pump.h"
 #include "host/kit/text.h"
 #include "module/host_messages.h"
-#include "tests/stress/process_counters.h"
+#include "tests/support/process_counters.h"
 
 bool HostileEnd::Says(const std::wstring& message) const {
   for (const auto& p : points)

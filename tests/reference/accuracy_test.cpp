@@ -2,14 +2,19 @@
 // that charges a capacitor (with or without a bleeder across it, alpha 0):
 // its order with the error control off, its error at display steps from a
 // tenth of the electrical time constant to ten times it, and its behaviour
-// with time constants far below the display step.
+// with time constants far below the display step. Every reading is held to
+// what the kernel promises: the local errors it allows, summed over its
+// internal steps so far.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "host/reference/branch_law.h"
+#include "host/reference/kernel/ledger.h"
 #include "tests/reference/engine_harness.h"
 
 namespace {
@@ -48,9 +53,31 @@ struct RcHeater {
 struct Error {
   double ofPeak = 0;  // largest |ours - exact| over the largest rise
   double ofRise = 0;  // largest |ours - exact| as a share of the rise then
+  // Largest |ours - exact| over what the kernel allows by then; at most 1
+  // when it keeps its promise.
+  double ofPromise = 0;
   int newtonCalls = 0, readings = 0, refinements = 0;
   double lowest = 1e300, highest = -1e300;
 };
+
+// The absolute floor of a resistor's temperature, in K, at the default
+// tolerance (host/reference/README.md).
+constexpr double kTemperatureFloor = 1e-6;
+
+// The kernel's account, one entry per sub-step since it was last emptied,
+// each with the internal steps taken so far in the process; empty without
+// the export. With `thenEmpty`, the kernel starts a new one.
+std::vector<ref::LedgerEntry> Ledger(const EngineHarness& h, bool thenEmpty) {
+  const auto ledger = reinterpret_cast<ref::KernelLedgerFn>(
+      reinterpret_cast<void*>(GetProcAddress(h.KernelModule(), "KernelLedger")));
+  std::vector<ref::LedgerEntry> entries;
+  if (!ledger) return entries;
+  entries.resize(ref::kLedgerMax);
+  const int32_t n = ledger(entries.data(), ref::kLedgerMax);
+  entries.resize(static_cast<size_t>(std::clamp(n, 0, ref::kLedgerMax)));
+  if (thenEmpty) ledger(nullptr, 0);
+  return entries;
+}
 
 Error Measure(const RcHeater& rc, double step, double end, const std::string& extra = "") {
   EngineHarness h(rc.At(step, extra));
@@ -59,14 +86,31 @@ Error Measure(const RcHeater& rc, double step, double end, const std::string& ex
     ADD_FAILURE() << h.error;
     return e;
   }
+  // The last run measured left its entries: the last holds the steps so far.
+  const std::vector<ref::LedgerEntry> earlier = Ledger(h, true);
+  const int64_t stepsBefore = earlier.empty() ? 0 : earlier.back().internalSteps;
   std::vector<HarnessReading> r;
   if (!h.Run(end, &r)) ADD_FAILURE() << h.error;
+  // One sub-step per display step here: entry k ends reading k.
+  const std::vector<ref::LedgerEntry> ledger = Ledger(h, false);
+  EXPECT_EQ(ledger.size(), r.size()) << "the kernel's ledger, one entry per sub-step";
   double peak = 0;
   for (const HarnessReading& x : r) peak = std::fmax(peak, rc.Rise(x.time));
-  for (const HarnessReading& x : r) {
+  double highestSoFar = 0;
+  for (size_t k = 0; k < r.size(); ++k) {
+    const HarnessReading& x = r[k];
     const double want = 20 + rc.Rise(x.time), d = std::fabs(x.celsius - want);
     e.ofPeak = std::fmax(e.ofPeak, d / peak);
     e.ofRise = std::fmax(e.ofRise, d / std::fmax(rc.Rise(x.time), 1e-3));
+    // Each internal step may err by the floor plus the tolerance times the
+    // distance from rest over that step, at most the highest rise so far.
+    highestSoFar = std::fmax(highestSoFar, rc.Rise(x.time));
+    if (k < ledger.size()) {
+      const auto steps = static_cast<double>(ledger[k].internalSteps - stepsBefore);
+      const double allowed =
+          steps * (kTemperatureFloor + ref::kDefaultLocalTolerance * highestSoFar);
+      e.ofPromise = std::fmax(e.ofPromise, d / allowed);
+    }
     e.lowest = std::fmin(e.lowest, x.celsius);
     e.highest = std::fmax(e.highest, x.celsius);
   }
@@ -100,9 +144,10 @@ TEST_P(DisplayStepsAcrossTau, StayWithinTheGoalAtEveryDisplayStep) {
     const double step = GetParam() * rc.TauE();
     const Error e = Measure(rc, step, std::fmax(25.0, 3 * step));
     std::printf("display step %6.3g tauE (bleeder %3.0f ohm): largest error %.5f %% of the rise, "
-                "%d Newton calls for %d readings\n",
-                GetParam(), bleeder, e.ofRise * 100, e.newtonCalls, e.readings);
+                "%.3f of the kernel's promise, %d Newton calls for %d readings\n",
+                GetParam(), bleeder, e.ofRise * 100, e.ofPromise, e.newtonCalls, e.readings);
     EXPECT_LT(e.ofRise, 0.005);
+    EXPECT_LE(e.ofPromise, 1.0);
     EXPECT_EQ(e.refinements, 0);
   }
 }
@@ -131,9 +176,11 @@ TEST_P(FarBelowTheStep, TimeConstantsStayBoundedAndRight) {
 
   rc.cth = 10 / rc.rth;  // thermal tau 10 display steps
   const Error mixed = Measure(rc, 1.0, 30);
-  std::printf("tauE %.0e of the step, thermal tau 10 steps: largest error %.5f %% of the rise\n",
-              GetParam(), mixed.ofRise * 100);
+  std::printf("tauE %.0e of the step, thermal tau 10 steps: largest error %.5f %% of the rise, "
+              "%.3f of the kernel's promise\n",
+              GetParam(), mixed.ofRise * 100, mixed.ofPromise);
   EXPECT_LT(mixed.ofRise, 0.005);
+  EXPECT_LE(mixed.ofPromise, 1.0);
   EXPECT_LE(mixed.highest, 20 + rc.Rise(1e9) + 1e-9);
 }
 

@@ -53,6 +53,50 @@ TEST(ReferencePhysics, HeatingResistorSettlesWhereItsPowerAndResistanceAgree) {
   EXPECT_EQ(h.newtonCalls, static_cast<int>(r.size()));
 }
 
+// A self-heating resistor with no thermal mass: the temperature follows the
+// power at once, x = Ta + Rth P, with the resistance taken at x.
+struct MasslessCase {
+  const char* name;
+  const char* netlist;
+  double celsius;  // the closed form
+};
+
+// x = Ta + Rth V^2 / (R0 (1 + alpha (x - 20))) on a voltage source.
+double OnVoltage(double v, double r0, double alpha, double rth, double ta) {
+  if (alpha == 0) return ta + rth * v * v / r0;
+  const double k = r0 * (1 - 20 * alpha);
+  const double a = r0 * alpha, b = k - a * ta, c = -(k * ta + rth * v * v);
+  return (-b + std::sqrt(b * b - 4 * a * c)) / (2 * a);
+}
+
+// x = Ta + Rth I^2 R0 (1 + alpha (x - 20)) on a current source: linear in x.
+double OnCurrent(double i, double r0, double alpha, double rth, double ta) {
+  const double g = rth * i * i * r0;
+  return (ta + g * (1 - 20 * alpha)) / (1 - g * alpha);
+}
+
+TEST(ReferencePhysics, ResistorWithoutThermalMassReadsItsRiseAtEveryDisplayStep) {
+  const MasslessCase cases[] = {
+      {"the heater without cth", "V1 1 0 12\nR1 1 0 100 alpha=0 rth=40\n.ambient 20\n",
+       OnVoltage(12, 100, 0, 40, 20)},  // 77.6 C
+      {"cth=0 and alpha", "V1 1 0 10\nR1 1 0 50 alpha=0.004 rth=30 cth=0\n.ambient 25\n",
+       OnVoltage(10, 50, 0.004, 30, 25)},
+      {"on a current source", "I1 0 1 0.1\nR1 1 0 100 alpha=0.004 rth=50\n.ambient 20\n",
+       OnCurrent(0.1, 100, 0.004, 50, 20)},  // 82.5 C
+      {"a cold ambient", "V1 1 0 5\nR1 1 0 10 alpha=-0.002 rth=8\n.ambient -40\n",
+       OnVoltage(5, 10, -0.002, 8, -40)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineHarness h(Parse(std::string(c.netlist) + ".thermometer TH1 R1\n.step 0.5\n.end\n"));
+    ASSERT_TRUE(h.Prepare()) << h.error;
+    std::vector<HarnessReading> r;
+    ASSERT_TRUE(h.Run(10, &r)) << h.error;
+    ASSERT_EQ(r.size(), 20u);
+    for (const HarnessReading& x : r) ASSERT_NEAR(x.celsius, c.celsius, 1e-6) << "t " << x.time;
+  }
+}
+
 TEST(ReferencePhysics, DiodeOperatingPointHoldsItsLawAndKirchhoff) {
   std::string e;
   EngineHarness h(ExampleNetlist("diode.cir", &e));

@@ -6,6 +6,7 @@
 #include "module/time_text.h"
 #include "module/host_messages.h"
 #include "module/texts.h"
+#include "tests/support/process_counters.h"
 #include "tests/window/window_fixture.h"
 
 using namespace std::chrono_literals;
@@ -299,7 +300,6 @@ TEST_F(RunTest, TwoWindowsRunAtOnce) {
 }
 
 TEST_F(RunTest, ManyPowerCyclesLeakNoThreadOrHandle) {
-  DWORD before = 0, after = 0;
   auto cycle = [&] {
     ClickPower();
     ClickPower();
@@ -307,9 +307,12 @@ TEST_F(RunTest, ManyPowerCyclesLeakNoThreadOrHandle) {
   };
   for (int k = 0; k < 10; ++k) cycle();  // warm-up: caches, first-use objects
   PumpFor(50);
-  GetProcessHandleCount(GetCurrentProcess(), &before);
+  const ProcessCounters before = ReadProcessCounters();
   for (int k = 0; k < 200; ++k) cycle();
+  // The thread marks its run ended just before it returns.
+  PumpUntil([&] { return ThreadsOfThisProcess() <= before.threads; }, 5000);
   PumpFor(50);
-  GetProcessHandleCount(GetCurrentProcess(), &after);
-  EXPECT_LE(after, before + 5) << before << " -> " << after;
+  const ProcessCounters after = ReadProcessCounters();
+  EXPECT_EQ(CountersGrown(before, after), "")
+      << "before: " << before.Text() << "\nafter:  " << after.Text();
 }

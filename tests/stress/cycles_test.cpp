@@ -10,7 +10,7 @@
 #include "host/kit/pump.h"
 #include "host/kit/seeded_rng.h"
 #include "module/host_messages.h"
-#include "tests/stress/process_counters.h"
+#include "tests/support/process_counters.h"
 #include "tests/stress/stress_support.h"
 
 namespace {

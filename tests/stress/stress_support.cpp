@@ -11,7 +11,7 @@
 #include "host/kit/env_number.h"
 #include "host/kit/pump.h"
 #include "module/host_messages.h"
-#include "tests/stress/process_counters.h"
+#include "tests/support/process_counters.h"
 
 uint64_t StressSeed(const char* run) {
   std::printf("[%s] ", run);

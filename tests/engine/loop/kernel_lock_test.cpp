@@ -31,6 +31,8 @@ TEST_F(KernelLockUse, IsHeldAroundEachComputingCallAndNowhereElse) {
     const auto calls = kernel->Calls();
     ASSERT_GE(calls.size(), 2u);
     for (const KitKernelCall& c : calls) EXPECT_EQ(c.LockHeld, 1) << solver << " " << c.Entry;
+    // Only the Newton way calls FuncCompo, whose pieces are journaled.
+    EXPECT_EQ(port.locksAtMessages.empty(), solver == 2.0) << solver;
     for (LockState l : port.locksAtMessages) EXPECT_EQ(l, LockState::kFree) << solver;
     for (LockState l : port.locksAtDisplays) EXPECT_EQ(l, LockState::kFree) << solver;
     for (LockState l : atSafePoints) EXPECT_EQ(l, LockState::kFree) << solver;

@@ -93,6 +93,7 @@ TEST(LoopRuns, DataThatComponentsKeepInTheirRecordsReachesTheirCalCompoUnchanged
     }
   }
   const auto func = o.KernelCalls(kKitFuncCompo);
+  EXPECT_GT(seen, 0) << "no CalCompo call to look at";
   EXPECT_EQ(seen, static_cast<int>(func.size())) << "every FuncCompo call reached a CalCompo";
   for (const KitKernelCall& f : func) EXPECT_EQ(f.CalledCalCompo, 1) << Narrow(f.Fault);
 }

@@ -13,6 +13,12 @@ PhaseEnd FastNumbering(RunState& run) {
 NumberingResult RunNumbering(const ReducedCircuit& circuit, const NumberingPhase& phase,
                              int64_t prLength, const std::function<void(RunState&)>& adjust) {
   RunState run(ReducedCircuit::NewRecord());
+  return RunNumberingOn(run, circuit, phase, prLength, adjust);
+}
+
+NumberingResult RunNumberingOn(RunState& run, const ReducedCircuit& circuit,
+                               const NumberingPhase& phase, int64_t prLength,
+                               const std::function<void(RunState&)>& adjust) {
   circuit.Into(run);
   if (prLength >= 0) run.PR.SetLength(prLength);
   if (adjust) adjust(run);

@@ -37,6 +37,11 @@ PhaseEnd FastNumbering(RunState& run);
 NumberingResult RunNumbering(const ReducedCircuit& circuit, const NumberingPhase& phase,
                              int64_t prLength = -1,
                              const std::function<void(RunState&)>& adjust = {});
+// The same on `run` as an earlier run left it: its arrays keep their contents
+// where the new circuit does not write them.
+NumberingResult RunNumberingOn(RunState& run, const ReducedCircuit& circuit,
+                               const NumberingPhase& phase, int64_t prLength = -1,
+                               const std::function<void(RunState&)>& adjust = {});
 
 // Empty when both left the same; otherwise the first difference.
 std::string Difference(const NumberingResult& fast, const NumberingResult& literal);

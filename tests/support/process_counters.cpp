@@ -1,4 +1,4 @@
-#include "tests/stress/process_counters.h"
+#include "tests/support/process_counters.h"
 
 #include <windows.h>
 // needs windows.h first
@@ -30,6 +30,34 @@ uint32_t ProbedHandles() {
   for (uintptr_t v = 4; v < (1u << 16); v += 4) {
     DWORD flags = 0;
     if (GetHandleInformation(reinterpret_cast<HANDLE>(v), &flags)) ++n;
+  }
+  return n;
+}
+
+// Wine takes a GDI handle by its low word alone and answers for no other
+// process's objects, so the low range holds all of ours. On Windows the high
+// word must match and this finds none: GetGuiResources answers there.
+uint32_t ProbedGdiObjects() {
+  uint32_t n = 0;
+  for (uintptr_t v = 1; v < (1u << 16); ++v)
+    if (GetObjectType(reinterpret_cast<HGDIOBJ>(v)) != 0) ++n;
+  return n;
+}
+
+// Wine's USER handles are even values in the low range, also taken by their
+// low word; those of other processes are left out.
+uint32_t ProbedUserObjects() {
+  uint32_t n = 0;
+  const DWORD self = GetCurrentProcessId();
+  for (uintptr_t v = 2; v < (1u << 16); v += 2) {
+    const auto w = reinterpret_cast<HWND>(v);
+    if (IsWindow(w)) {
+      DWORD pid = 0;
+      GetWindowThreadProcessId(w, &pid);
+      if (pid == self) ++n;
+    } else if (IsMenu(reinterpret_cast<HMENU>(v))) {
+      ++n;
+    }
   }
   return n;
 }
@@ -74,17 +102,20 @@ ProcessCounters ReadProcessCounters() {
     c.privateBytes = m.PrivateUsage;
   c.threads = ThreadsOfThisProcess();
   c.probedHandles = ProbedHandles();
+  c.probedGdi = ProbedGdiObjects();
+  c.probedUser = ProbedUserObjects();
   EnumWindows(CountTopLevel, reinterpret_cast<LPARAM>(&c.windows));
   c.committedPrivate = CommittedPrivate();
   return c;
 }
 
 std::string ProcessCounters::Text() const {
-  char t[256];
+  char t[320];
   std::snprintf(t, sizeof t,
-                "handles %u (probed %u), GDI %u, USER %u (windows %u), private %.1f MB "
-                "(committed %.1f MB), threads %u",
-                handles, probedHandles, gdi, user, windows, privateBytes / 1048576.0,
+                "handles %u (probed %u), GDI %u (probed %u), USER %u (probed %u, windows %u), "
+                "private %.1f MB (committed %.1f MB), threads %u",
+                handles, probedHandles, gdi, probedGdi, user, probedUser, windows,
+                privateBytes / 1048576.0,
                 committedPrivate / 1048576.0, threads);
   return t;
 }
@@ -106,6 +137,8 @@ std::string CountersGrown(const ProcessCounters& before, const ProcessCounters& 
   check("private bytes", before.privateBytes, after.privateBytes, m.privateBytes);
   check("threads", before.threads, after.threads, m.threads);
   check("probed handles", before.probedHandles, after.probedHandles, m.handles);
+  check("probed GDI", before.probedGdi, after.probedGdi, m.gdi);
+  check("probed USER", before.probedUser, after.probedUser, m.user);
   check("windows", before.windows, after.windows, m.windows);
   check("committed private bytes", before.committedPrivate, after.committedPrivate, m.privateBytes);
   return grown;

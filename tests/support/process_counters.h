@@ -1,5 +1,6 @@
 // The process's own resource counters, read with the platform's calls, so
-// that a long run can be compared with where it started.
+// that a long run can be compared with where it started. The one counter
+// every leak check goes through.
 #pragma once
 
 #include <cstdint>
@@ -13,13 +14,15 @@ struct ProcessCounters {
   uint32_t threads = 0;       // Toolhelp32 threads owned by this process
   // Wine answers 0 to the first four; these are counted the long way.
   uint32_t probedHandles = 0;     // values that GetHandleInformation accepts
+  uint32_t probedGdi = 0;         // values that GetObjectType accepts
+  uint32_t probedUser = 0;        // values that IsWindow or IsMenu accepts, message-only too
   uint32_t windows = 0;           // windows of this process, top-level and child
   uint64_t committedPrivate = 0;  // MEM_COMMIT, MEM_PRIVATE regions by VirtualQuery
 
   std::string Text() const;
 };
 
-ProcessCounters ReadProcessCounters();  // slow: the handles are probed one by one
+ProcessCounters ReadProcessCounters();  // slow (about a second): handles are probed one by one
 uint32_t ThreadsOfThisProcess();        // fast
 
 // Margins within which a count counts as back where it started.
