@@ -56,6 +56,7 @@ class Form {
   // exception from a handler ends that handler and nothing else.
   // Once, before any window exists: the caption, texts and states to make
   // the form and its controls with, so that each is made as it is shown.
+  // Like OnCreate it is not contained: a throw fails the construction.
   std::function<void(Design& design)> OnPrepare;
   std::function<void()> OnCreate;  // once, before Construct returns
   std::function<void(bool& canClose)> OnCloseQuery;
