@@ -199,13 +199,15 @@ void Control::Create(Form& form, Control* parent, const ControlEntry& entry, int
   }
   if (!font_) font_ = form.Font();
 
+  Prepare(entry);
+
   const HWND parentWnd = parent ? parent->Handle() : form.Handle();
-  const int w = entry.width ? form.Scale(*entry.width) : 0;
-  const int h = entry.height ? form.Scale(*entry.height) : 0;
+  const SIZE size = CreationSize(entry);
+  const std::wstring text = CreationText(entry);
   DWORD style = WS_CHILD | WS_VISIBLE | Style(entry);
   if (!entry.enabled) style |= WS_DISABLED;
-  hwnd_ = CreateWindowExW(ExStyle(entry), WindowClass(), entry.caption.c_str(), style,
-                          form.Scale(entry.left), form.Scale(entry.top), w, h, parentWnd,
+  hwnd_ = CreateWindowExW(ExStyle(entry), WindowClass(), text.c_str(), style,
+                          form.Scale(entry.left), form.Scale(entry.top), size.cx, size.cy, parentWnd,
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                           reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(form.Handle(), GWLP_HINSTANCE)),
                           nullptr);
@@ -220,6 +222,16 @@ void Control::Create(Form& form, Control* parent, const ControlEntry& entry, int
   }
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   Setup(entry);
+}
+
+SIZE Control::CreationSize(const ControlEntry& entry) const {
+  return SIZE{entry.width ? form_->Scale(*entry.width) : 0, entry.height ? form_->Scale(*entry.height) : 0};
+}
+
+MeasuringDc::MeasuringDc(Form* form) : dc_(form ? form->MeasuringDc() : nullptr) {
+  if (dc_) return;
+  borrowed_.emplace();
+  dc_ = borrowed_->get();
 }
 
 void Control::ReplaceFont(UniqueFont font) {

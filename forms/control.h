@@ -65,6 +65,12 @@ class Control {
   virtual DWORD ExStyle(const ControlEntry&) const { return 0; }
   // Colour when the layout gives none; nullopt: the parent's.
   virtual std::optional<COLORREF> DefaultColor() const { return std::nullopt; }
+  // The kind's own set-up before its window exists, with its font chosen.
+  virtual void Prepare(const ControlEntry&) {}
+  // What the window is made with: every window is made once, with the text
+  // and size it shows, since each change costs Wine a round of its own.
+  virtual std::wstring CreationText(const ControlEntry& entry) const { return entry.caption; }
+  virtual SIZE CreationSize(const ControlEntry& entry) const;
   // The kind's own set-up once the window exists.
   virtual void Setup(const ControlEntry&) {}
   // Messages of the control's own window, before its class sees them.
@@ -107,6 +113,20 @@ class Control {
   UniqueFont ownFont_;
   HFONT font_ = nullptr;
   std::optional<std::wstring> stagedText_;
+};
+
+// [forms] A DC to measure text with: the form's own while it is constructed,
+// else a screen DC borrowed for the scope.
+class MeasuringDc {
+ public:
+  explicit MeasuringDc(Form* form);
+  MeasuringDc(const MeasuringDc&) = delete;
+  MeasuringDc& operator=(const MeasuringDc&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  std::optional<ScreenDc> borrowed_;
+  HDC dc_ = nullptr;
 };
 
 // The window's own F1 key, and WM_HELP, go to its top-level form as one

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "base/fault_trace.h"
+#include "forms/form_icons.h"
 #include "forms/screen_cursor.h"
 #include "forms/window_text.h"
 
@@ -31,7 +32,9 @@ void EnsureCommonControls() {
   (void)done;
 }
 
-void RegisterFormClass(const wchar_t* className, WNDPROC proc) {
+// The class carries the layout's icons: a window of it shows them without
+// being sent any, which costs Wine an icon conversion per window.
+void RegisterFormClass(const wchar_t* className, WNDPROC proc, const FormIcons& icons) {
   const HINSTANCE instance = Instance();
   WNDCLASSEXW existing{};
   existing.cbSize = sizeof(existing);
@@ -45,6 +48,8 @@ void RegisterFormClass(const wchar_t* className, WNDPROC proc) {
   wc.lpfnWndProc = proc;
   wc.hInstance = instance;
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hIcon = icons.big;
+  wc.hIconSm = icons.small;
   wc.lpszClassName = className;
   if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
     throw LayoutError("cannot register the form's window class");
@@ -57,6 +62,12 @@ int WindowDpi(HWND hwnd) {
   static GetDpiForWindowFn* const getDpi = UserFunction<GetDpiForWindowFn>("GetDpiForWindow");
   if (getDpi && hwnd) {
     const UINT dpi = getDpi(hwnd);
+    if (dpi >= 48 && dpi <= 960) return static_cast<int>(dpi);
+  }
+  using GetDpiForSystemFn = UINT WINAPI();
+  static GetDpiForSystemFn* const systemDpi = UserFunction<GetDpiForSystemFn>("GetDpiForSystem");
+  if (systemDpi && !hwnd) {
+    const UINT dpi = systemDpi();
     if (dpi >= 48 && dpi <= 960) return static_cast<int>(dpi);
   }
   ScreenDc dc;
@@ -74,9 +85,19 @@ HINSTANCE Instance() {
 }
 
 void UnregisterFormClasses() {
-  std::lock_guard<std::mutex> lock(g_classesLock);
-  for (const auto& name : g_classes) UnregisterClassW(name.c_str(), Instance());
-  g_classes.clear();
+  {
+    std::lock_guard<std::mutex> lock(g_classesLock);
+    for (const auto& name : g_classes) UnregisterClassW(name.c_str(), Instance());
+    g_classes.clear();
+  }
+  ReleaseFormIcons();
+}
+
+ControlEntry& Form::Design::operator[](const Control& control) {
+  const std::wstring& name = form_.BindingOf(control).name;
+  for (auto& entry : layout_.controls)
+    if (entry.name == name) return entry;
+  throw LayoutError("layout lacks a bound control");
 }
 
 Form::Form() = default;
@@ -106,13 +127,38 @@ void Form::Bind(std::wstring_view name, Control& control, int id) {
   bindings_.push_back({std::wstring(name), &control, id});
 }
 
+HDC Form::MeasuringDc() {
+  if (!constructing_) return nullptr;
+  if (!measuringDc_) measuringDc_.emplace();
+  return measuringDc_->get();
+}
+
+const Form::Binding& Form::BindingOf(const Control& control) const {
+  for (const auto& b : bindings_)
+    if (b.control == &control) return b;
+  throw LayoutError("control not bound to this form");
+}
+
+void Form::CheckBindings(const FormLayout& layout) const {
+  for (const auto& b : bindings_) {
+    const ControlEntry* entry = layout.Find(b.name);
+    if (!entry) throw LayoutError("layout lacks a bound control");
+    if (entry->kind != b.control->Kind()) throw LayoutError("layout gives a control of another kind");
+  }
+}
+
 void Form::Construct(HWND owner, const wchar_t* className, const wchar_t* layoutName) {
   if (hwnd_ || windowGone_) throw LayoutError("form constructed twice");
-  const FormLayout layout = LoadLayout(Instance(), layoutName);
-  EnsureCommonControls();
-  RegisterFormClass(className, WindowProc);
-
+  FormLayout layout = LoadLayout(Instance(), layoutName);
+  CheckBindings(layout);
+  if (OnPrepare) {
+    Design design(*this, layout);
+    OnPrepare(design);
+  }
   const FormSettings& settings = layout.form;
+  EnsureCommonControls();
+  RegisterFormClass(className, WindowProc, LayoutIcons(Instance(), settings.icon));
+
   color_ = settings.color;
   helpContext_ = settings.helpContext;
   fontFace_ = settings.fontFace;
@@ -132,21 +178,31 @@ void Form::Construct(HWND owner, const wchar_t* className, const wchar_t* layout
   struct EndConstruction {
     Form* self;
     ~EndConstruction() {
+      self->measuringDc_.reset();
       self->constructing_ = false;
       --self->dispatchDepth_;
     }
   } end{this};
 
-  CreateWindowExW(exStyle, className, settings.caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
-                  settings.clientWidth, settings.clientHeight, owner, nullptr, Instance(), this);
+  // Made where it stays: a window moved after it is made costs Wine a
+  // reconfiguration. A new window takes its owner's DPI, or the system's.
+  dpi_ = WindowDpi(owner);
+  RECT place = Placement(settings, owner, style, exStyle);
+  CreateWindowExW(exStyle, className, settings.caption.c_str(), style, place.left, place.top,
+                  place.right - place.left, place.bottom - place.top, owner, nullptr, Instance(), this);
   if (!hwnd_) throw LayoutError("cannot create the form's window");
   staged_.Attach(hwnd_);
-  dpi_ = WindowDpi(hwnd_);
+  if (const int dpi = WindowDpi(hwnd_); dpi != dpi_) {
+    dpi_ = dpi;
+    place = Placement(settings, owner, style, exStyle);
+    SetWindowPos(hwnd_, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  FitClientArea(settings);
   font_ = MakeFont(settings.fontHeight);
   fallbackFont_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
-  Place(settings, owner);
-  LoadIcons(settings.icon);
+  ShowIcons(settings.icon);
   CreateControls(layout);
   // OnCreate failing is the construction failing: the caller hears of it.
   if (OnCreate) OnCreate();
@@ -154,11 +210,6 @@ void Form::Construct(HWND owner, const wchar_t* className, const wchar_t* layout
 }
 
 void Form::CreateControls(const FormLayout& layout) {
-  for (const auto& b : bindings_) {
-    const ControlEntry* entry = layout.Find(b.name);
-    if (!entry) throw LayoutError("layout lacks a bound control");
-    if (entry->kind != b.control->Kind()) throw LayoutError("layout gives a control of another kind");
-  }
   for (const auto& entry : layout.controls) {
     const Binding* binding = nullptr;
     const Binding* parent = nullptr;
@@ -172,10 +223,8 @@ void Form::CreateControls(const FormLayout& layout) {
   }
 }
 
-void Form::Place(const FormSettings& settings, HWND owner) {
+RECT Form::Placement(const FormSettings& settings, HWND owner, DWORD style, DWORD exStyle) const {
   RECT r{0, 0, Scale(settings.clientWidth), Scale(settings.clientHeight)};
-  const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE));
-  const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE));
   using AdjustForDpiFn = BOOL WINAPI(RECT*, DWORD, BOOL, DWORD, UINT);
   static AdjustForDpiFn* const adjustForDpi = UserFunction<AdjustForDpiFn>("AdjustWindowRectExForDpi");
   if (!(adjustForDpi && adjustForDpi(&r, style, FALSE, exStyle, static_cast<UINT>(dpi_))))
@@ -186,34 +235,38 @@ void Form::Place(const FormSettings& settings, HWND owner) {
   if (settings.centered) {
     MONITORINFO mi{};
     mi.cbSize = sizeof(mi);
-    HMONITOR mon = MonitorFromWindow(owner ? owner : hwnd_, MONITOR_DEFAULTTOPRIMARY);
+    // Without an owner, the monitor a window made at the origin would be on.
+    HMONITOR mon = owner ? MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY)
+                         : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
     RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     if (mon && GetMonitorInfoW(mon, &mi)) area = mi.rcMonitor;
     x = area.left + (area.right - area.left - w) / 2;
     y = area.top + (area.bottom - area.top - h) / 2;
   }
-  SetWindowPos(hwnd_, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
-
-  // The frame the system draws may differ from what it predicted; the
-  // client area is what the layout promises.
-  RECT client;
-  if (GetClientRect(hwnd_, &client)) {
-    const int dw = Scale(settings.clientWidth) - client.right;
-    const int dh = Scale(settings.clientHeight) - client.bottom;
-    if (dw || dh) SetWindowPos(hwnd_, nullptr, x - dw / 2, y - dh / 2, w + dw, h + dh, SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  return RECT{x, y, x + w, y + h};
 }
 
-void Form::LoadIcons(const std::wstring& name) {
-  if (name.empty()) return;
-  const HINSTANCE instance = Instance();
-  bigIcon_.reset(static_cast<HICON>(LoadImageW(instance, name.c_str(), IMAGE_ICON,
-                                               GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0)));
-  smallIcon_.reset(static_cast<HICON>(LoadImageW(instance, name.c_str(), IMAGE_ICON,
-                                                 GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
-  // A module built without its icon still opens its window.
-  if (bigIcon_) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
-  if (smallIcon_) SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+void Form::FitClientArea(const FormSettings& settings) {
+  // The frame the system draws may differ from what it predicted; the
+  // client area is what the layout promises.
+  RECT client, window;
+  if (!GetClientRect(hwnd_, &client) || !GetWindowRect(hwnd_, &window)) return;
+  const int dw = Scale(settings.clientWidth) - client.right;
+  const int dh = Scale(settings.clientHeight) - client.bottom;
+  if (dw || dh)
+    SetWindowPos(hwnd_, nullptr, window.left - dw / 2, window.top - dh / 2, window.right - window.left + dw,
+                 window.bottom - window.top + dh, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form::ShowIcons(const std::wstring& iconName) {
+  // Only a window whose class shows other icons than its layout's (a class
+  // registered before by another form) is sent its own.
+  const FormIcons icons = LayoutIcons(Instance(), iconName);
+  const auto classIcon = [&](int index) { return reinterpret_cast<HICON>(GetClassLongPtrW(hwnd_, index)); };
+  if (classIcon(GCLP_HICON) != icons.big)
+    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icons.big));
+  if (classIcon(GCLP_HICONSM) != icons.small)
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icons.small));
 }
 
 void Form::Show() {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,21 @@ enum class CloseAction { None, Hide, Free, Minimize };
 // its window silently, without events.
 class Form {
  public:
+  // What the form and its controls are made with: their layout entries, which
+  // OnPrepare may change. Valid only during OnPrepare.
+  class Design {
+   public:
+    FormSettings& Window() { return layout_.form; }
+    // The entry of a bound control; throws LayoutError for any other.
+    ControlEntry& operator[](const Control& control);
+
+   private:
+    friend class Form;
+    Design(const Form& form, FormLayout& layout) : form_(form), layout_(layout) {}
+    const Form& form_;
+    FormLayout& layout_;
+  };
+
   Form();
   virtual ~Form();
   Form(const Form&) = delete;
@@ -38,6 +54,10 @@ class Form {
 
   // Events, as the platform's form has them. Each call is contained: an
   // exception from a handler ends that handler and nothing else.
+  // Once, before any window exists: the caption, texts and states to make
+  // the form and its controls with, so that each is made as it is shown.
+  // Like OnCreate it is not contained: a throw fails the construction.
+  std::function<void(Design& design)> OnPrepare;
   std::function<void()> OnCreate;  // once, before Construct returns
   std::function<void(bool& canClose)> OnCloseQuery;
   std::function<void(CloseAction& action)> OnClose;
@@ -69,6 +89,9 @@ class Form {
   HFONT Font() const { return font_.get() ? font_.get() : fallbackFont_; }
   HBRUSH Brush() const { return brush_.get(); }
   UniqueFont MakeFont(int designHeight) const;
+  // A screen DC to measure with while the form is constructed, one for all
+  // its controls; null at any other time.
+  HDC MeasuringDc();
 
  protected:
   // Registers `control` under its layout name with the child-window id it
@@ -76,7 +99,8 @@ class Form {
   void Bind(std::wstring_view name, Control& control, int id);
 
   // Creates the window of class `className` owned by `owner`, makes every
-  // bound control from layout resource `layoutName` and runs OnCreate.
+  // bound control from layout resource `layoutName` as OnPrepare leaves it
+  // and runs OnCreate.
   // Throws when the layout is missing or malformed, or a window cannot be
   // made; the destructor then cleans up.
   void Construct(HWND owner, const wchar_t* className, const wchar_t* layoutName);
@@ -96,8 +120,12 @@ class Form {
   static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void RunHelp();
-  void Place(const FormSettings& settings, HWND owner);
-  void LoadIcons(const std::wstring& name);
+  const Binding& BindingOf(const Control& control) const;
+  void CheckBindings(const FormLayout& layout) const;
+  // The window's rectangle on the screen for the layout's client size.
+  RECT Placement(const FormSettings& settings, HWND owner, DWORD style, DWORD exStyle) const;
+  void FitClientArea(const FormSettings& settings);
+  void ShowIcons(const std::wstring& iconName);
   void CreateControls(const FormLayout& layout);
   // Ends a stretch of work on the form's behalf; the last one out frees a
   // form whose window is gone. `this` is dead when it returns true.
@@ -115,7 +143,7 @@ class Form {
   UniqueBrush brush_;
   UniqueFont font_;
   HFONT fallbackFont_ = nullptr;
-  UniqueIcon bigIcon_, smallIcon_;
+  std::optional<ScreenDc> measuringDc_;
   StagedDisplay staged_;
 };
 

@@ -41,40 +41,47 @@ constexpr wchar_t kCtrlC = 3, kCtrlV = 22, kCtrlX = 24, kCtrlA = 1;
 
 }  // namespace
 
-void MaskEdit::Setup(const ControlEntry& entry) {
+void MaskEdit::Prepare(const ControlEntry& entry) {
   mask_ = std::make_unique<EditMask>(entry.mask.empty() ? L"9" : entry.mask);
+}
+
+std::wstring MaskEdit::CreationText(const ControlEntry& entry) const { return mask_->Normalize(entry.caption); }
+
+void MaskEdit::Setup(const ControlEntry& entry) {
   SendMessageW(Handle(), EM_LIMITTEXT, mask_->Length(), 0);
   SetMargins();
-  FitFontToWidth(entry.fontHeight.value_or(-11));
-  SetText(entry.caption);
+  FitFontToWidth(entry);
 }
 
 void MaskEdit::SetMargins() {
   SendMessageW(Handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 0));
 }
 
-void MaskEdit::FitFontToWidth(int designHeight) {
+void MaskEdit::FitFontToWidth(const ControlEntry& entry) {
   // A face substituted for the designed one may be wider; the whole value
-  // must stay readable, so the font shrinks until it fits.
+  // must stay readable, so the font shrinks until it fits. The font the
+  // field was made with is tried first: it nearly always fits.
   RECT text{};
   SendMessageW(Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
   const int room = text.right - text.left - 1;  // the caret behind the last digit
   const std::wstring sample = mask_->Normalize(std::wstring(mask_->Length(), L'0'));
-  ScreenDc dc;
+  MeasuringDc dc(OwnerForm());
   if (!dc.get() || room <= 0) return;
-  for (int height = designHeight; height < -6; ++height) {
+  const auto fits = [&](HFONT font) {
+    SIZE size{};
+    SelectedObject selected(dc.get(), font);
+    GetTextExtentPoint32W(dc.get(), sample.c_str(), static_cast<int>(sample.size()), &size);
+    return size.cx <= room;
+  };
+  if (fits(Font())) return;
+  // The field's own font is the one of the design height when it has one.
+  const int designHeight = entry.fontHeight.value_or(-11);
+  for (int height = entry.fontHeight ? designHeight + 1 : designHeight; height < -6; ++height) {
     UniqueFont font = OwnerForm()->MakeFont(height);
     if (!font) return;
-    SIZE size{};
-    {
-      SelectedObject selected(dc.get(), font.get());
-      GetTextExtentPoint32W(dc.get(), sample.c_str(), static_cast<int>(sample.size()), &size);
-    }
-    if (size.cx <= room) {
-      if (height != designHeight) {
-        ReplaceFont(std::move(font));
-        SetMargins();  // a new font brings its own margins
-      }
+    if (fits(font.get())) {
+      ReplaceFont(std::move(font));
+      SetMargins();  // a new font brings its own margins
       return;
     }
   }

@@ -26,12 +26,14 @@ class MaskEdit : public Control {
   DWORD Style(const ControlEntry&) const override { return ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP; }
   DWORD ExStyle(const ControlEntry&) const override { return WS_EX_CLIENTEDGE; }
   std::optional<COLORREF> DefaultColor() const override { return RGB(255, 255, 255); }
+  void Prepare(const ControlEntry& entry) override;
+  std::wstring CreationText(const ControlEntry& entry) const override;
   void Setup(const ControlEntry& entry) override;
   bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
   void SetMargins();
-  void FitFontToWidth(int designHeight);
+  void FitFontToWidth(const ControlEntry& entry);
   void Selection(size_t& start, size_t& end) const;
   void Show(const std::wstring& shown, size_t caret);
   // Blanks the selected positions, or the one at the caret.

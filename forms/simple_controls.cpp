@@ -9,9 +9,11 @@
 
 namespace forms {
 
-void Label::Setup(const ControlEntry& entry) {
-  autoSize_ = !entry.width;
-  FitToText();
+void Label::Prepare(const ControlEntry& entry) { autoSize_ = !entry.width; }
+
+SIZE Label::CreationSize(const ControlEntry& entry) const {
+  if (!autoSize_) return Control::CreationSize(entry);
+  return FittedSize(CreationText(entry)).value_or(SIZE{0, 0});
 }
 
 void Label::SetCaption(const std::wstring& caption) {
@@ -20,16 +22,20 @@ void Label::SetCaption(const std::wstring& caption) {
   Invalidate();
 }
 
-void Label::FitToText() {
-  if (!Handle() || !autoSize_) return;
-  const std::wstring text = WindowText();
-  ScreenDc dc;
-  if (!dc.get()) return;
+std::optional<SIZE> Label::FittedSize(const std::wstring& text) const {
+  MeasuringDc dc(OwnerForm());
+  if (!dc.get()) return std::nullopt;
   SelectedObject font(dc.get(), Font());
   RECT r{0, 0, 0, 0};
   DrawTextW(dc.get(), text.empty() ? L" " : text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-  SetWindowPos(Handle(), nullptr, 0, 0, text.empty() ? 0 : r.right, r.bottom,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return SIZE{text.empty() ? 0 : r.right, r.bottom};
+}
+
+void Label::FitToText() {
+  if (!Handle() || !autoSize_) return;
+  const std::optional<SIZE> size = FittedSize(WindowText());
+  if (!size) return;
+  SetWindowPos(Handle(), nullptr, 0, 0, size->cx, size->cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool Label::Reflect(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -61,8 +67,8 @@ void StatusBar::Setup(const ControlEntry& entry) {
   if (rights.empty()) rights.push_back(-1);
   if (rights.size() > 255) throw LayoutError("too many status panels");
   SendMessageW(Handle(), SB_SETPARTS, rights.size(), reinterpret_cast<LPARAM>(rights.data()));
+  // New parts are empty: nothing to send them.
   texts_.assign(rights.size(), std::wstring());
-  for (size_t i = 0; i < texts_.size(); ++i) SendMessageW(Handle(), SB_SETTEXTW, i, reinterpret_cast<LPARAM>(L""));
 }
 
 void StatusBar::SetPanelText(size_t index, const std::wstring& text) {

@@ -1,6 +1,7 @@
 // Display controls: label, edit, status bar and progress bar.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,12 @@ class Label : public Control {
  protected:
   const wchar_t* WindowClass() const override { return L"STATIC"; }
   DWORD Style(const ControlEntry&) const override { return SS_LEFT | SS_NOPREFIX; }
-  void Setup(const ControlEntry& entry) override;
+  void Prepare(const ControlEntry& entry) override;
+  SIZE CreationSize(const ControlEntry& entry) const override;
 
  private:
+  // The size that shows `text` whole on one line; nullopt when nothing can measure.
+  std::optional<SIZE> FittedSize(const std::wstring& text) const;
   void FitToText();
   bool autoSize_ = true;
 };

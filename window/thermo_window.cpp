@@ -15,6 +15,7 @@ namespace {
 constexpr wchar_t kZeroTime[] = L"00:00:00:000000";
 constexpr wchar_t kLayoutName[] = L"TTHERMO";
 constexpr LPARAM kClosing = 1;
+constexpr COLORREF kReleased = RGB(0, 0, 0);
 }  // namespace
 
 TThermo::TThermo(HWND owner, SharedVarDll record) : PDDllF(std::move(record)) {
@@ -37,7 +38,7 @@ TThermo::TThermo(HWND owner, SharedVarDll record) : PDDllF(std::move(record)) {
   Bind(L"Label1", Label1, kIdLabel1);
   Bind(L"BarTher", BarTher, kIdBarTher);
 
-  OnCreate = [this] { FormCreate(); };
+  OnPrepare = [this](Design& design) { FormCreate(design); };
   OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
   OnClose = [this](forms::CloseAction& action) { FormClose(action); };
   OnDestroy = [this] { FormDestroy(); };
@@ -57,29 +58,31 @@ TThermo* TThermo::Open(HWND owner, SharedVarDll record) {
   return window;
 }
 
-void TThermo::FormCreate() {
+void TThermo::FormCreate(Design& design) {
   if (!PDDllF) throw RangeError("thermometer window without instance record");
   TVarDll& v = *PDDllF;
   const AComposant& compo = HostAt(v.PA, v.IPosDroit);
-  SetCaption(LoadText(188) + L" " + std::wstring(FixedText(compo.RTypCompo, kTypeNameUnits)) +
-             std::to_wstring(compo.RangCompo));
+  design.Window().caption = LoadText(188) + L" " + std::wstring(FixedText(compo.RTypCompo, kTypeNameUnits)) +
+                            std::to_wstring(compo.RangCompo);
 
-  Val1.SetCaption(LoadText(162));
-  VaV1.SetCaption(LoadText(163));
-  Label1.SetCaption(LoadText(56));
-  Pow1.SetCaption(LoadText(167));
-  AM.SetCaption(LoadText(168));
-  Paus2.SetCaption(LoadText(169));
-  LabT.SetCaption(LoadText(186));
-  LabFin.SetCaption(LoadText(187));
+  design[Val1].caption = LoadText(162);
+  design[VaV1].caption = LoadText(163);
+  design[Label1].caption = LoadText(56);
+  design[Pow1].caption = LoadText(167);
+  design[AM].caption = LoadText(168);
+  design[Paus2].caption = LoadText(169);
+  design[LabT].caption = LoadText(186);
+  design[LabFin].caption = LoadText(187);
 
-  T2.SetText(kZeroTime);
-  Edit1.SetText(L"");
-  Edit2.SetText(L"");
-  Tps.SetText(kZeroTime);
-  for (size_t i = 0; i < Erreur.PanelCount(); ++i) Erreur.SetPanelText(i, L"");
+  design[T2].caption = kZeroTime;
+  design[Edit1].caption = L"";
+  design[Edit2].caption = L"";
+  design[Tps].caption = kZeroTime;
+  // The status panels are made empty, and both buttons released.
 
-  ShowIdleButtons();
+  design[AM].color = kReleased;
+  design[Pause].color = kReleased;
+  design[Pause].enabled = false;
   v.IDt = 0;
 }
 

@@ -12,9 +12,10 @@
 class RunControl;
 
 struct TThermo : forms::Form {
-  // Stores the record, builds the controls from layout TTHERMO and runs
-  // FormCreate before returning. Throws when any of it fails (a RangeError
-  // for a bad schematic index); the window is then gone and nothing leaks.
+  // Stores the record, runs FormCreate on layout TTHERMO and builds the
+  // window and its controls from it before returning. Throws when any of it
+  // fails (a RangeError for a bad schematic index, before any window is
+  // made); the window is then gone and nothing leaks.
   // A constructed TThermo belongs to its window: it is deleted when the
   // window is destroyed, after the outermost dispatch has returned.
   TThermo(HWND owner, SharedVarDll record);
@@ -48,7 +49,9 @@ struct TThermo : forms::Form {
   // The current or last run; null before the first Power on.
   std::shared_ptr<RunControl> Run;
 
-  void FormCreate();
+  // Decides what the window and its controls are made with, before any of
+  // them exists, so that each is made once as it first shows.
+  void FormCreate(Design& design);
   void FormCloseQuery(bool& CanClose);
   void FormClose(forms::CloseAction& Action);
   void FormDestroy();

@@ -48,7 +48,8 @@ struct TestForm : forms::Form {
   std::function<bool(TestForm&, UINT, WPARAM, LPARAM, LRESULT&)> onMessage;
   bool* deleted = nullptr;
 
-  explicit TestForm(std::function<void(TestForm&)> beforeConstruct = {}) {
+  explicit TestForm(std::function<void(TestForm&)> beforeConstruct = {}, const wchar_t* layout = L"FORMSTEST",
+                    const wchar_t* className = L"PradelinFormsTest") {
     Bind(L"Status", Status, 11);
     Bind(L"Pan", Pan, 12);
     Bind(L"Box", Box, 13);
@@ -56,7 +57,7 @@ struct TestForm : forms::Form {
     Bind(L"Mask", Mask, 15);
     Bind(L"Name", Name, 16);
     if (beforeConstruct) beforeConstruct(*this);
-    Construct(nullptr, L"PradelinFormsTest", L"FORMSTEST");
+    Construct(nullptr, className, layout);
   }
   ~TestForm() override {
     if (deleted) *deleted = true;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "tests/forms/forms_fixture.h"
+#include "tests/forms/message_census.h"
 #include "window/thermo_ids.h"
 #include "window/thermo_window.h"
 #include "module/dyn_array.h"
@@ -248,6 +249,53 @@ TEST_F(ThermoWindowTest, TimeFieldsShowTheirWholeValue) {
     ReleaseDC(h, dc);
     EXPECT_LE(size.cx, room.right - room.left);
   }
+}
+
+// What a label needs to show `text` on one line in its own font.
+SIZE DrawnSize(HWND label, const std::wstring& text) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+  RECT r{};
+  DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return SIZE{text.empty() ? 0 : r.right, r.bottom};
+}
+
+// Opening costs the window its controls and little more: each window made
+// once, where it stays, with the text and size it shows in the language of
+// the moment, and the icon shown by the class.
+TEST_F(ThermoWindowTest, EveryWindowIsMadeOnceInEveryLanguage) {
+  for (uint16_t lang : {1, 4, 7, 9, 10, 12, 13, 16, 17, 22, 25, 33, 57}) {
+    SCOPED_TRACE(testing::Message() << "language " << lang);
+    module::SetLangNum(lang);
+    MessageCensus census;
+    ASSERT_TRUE(census.Listening());
+    Open();
+    EXPECT_EQ(census.MadeIn(window->Handle()), 19);
+    EXPECT_EQ(census.retexts, std::vector<std::wstring>{});
+    EXPECT_EQ(census.moves, std::vector<std::wstring>{});
+    EXPECT_EQ(census.icons, 0);
+    EXPECT_NE(GetClassLongPtrW(window->Handle(), GCLP_HICONSM), 0);
+    EXPECT_NE(GetClassLongPtrW(window->Handle(), GCLP_HICON), 0);
+    const struct {
+      forms::Label& label;
+      uint16_t text;
+    } labels[] = {{window->Pow1, 167}, {window->Paus2, 169}, {window->LabT, 186},
+                  {window->LabFin, 187}, {window->Label1, 56}, {window->VaV1, 163}};
+    for (const auto& l : labels) {
+      SCOPED_TRACE(testing::Message() << "text " << l.text);
+      EXPECT_EQ(l.label.Caption(), LoadText(l.text));
+      RECT r{};
+      GetClientRect(l.label.Handle(), &r);
+      const SIZE drawn = DrawnSize(l.label.Handle(), LoadText(l.text));
+      EXPECT_EQ(r.right, drawn.cx);
+      EXPECT_EQ(r.bottom, drawn.cy);
+    }
+    DestroyForm(window);
+    window = nullptr;
+  }
+  module::SetLangNum(9);
 }
 
 TEST_F(ThermoWindowTest, FrenchTexts) {
