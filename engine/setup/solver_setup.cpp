@@ -148,7 +148,7 @@ PhaseEnd SetUpSolver(RunState& run, RunPort& port) {
   run.BlkPar.Par2 = run.TP2.Data();
 
   // The first display point lies one display step after time 0.
-  v.Dxt = v.Dt / 30;
+  v.Dxt = v.Dt / param::kDisplayStepsPerSpan;
   v.Dxt2 = v.Dxt;
 
   // The handle is kept for the whole run; the lock itself is not taken here.

@@ -167,7 +167,7 @@ bool EngineHarness::SetUp() {
   }
   blk_.Par = tp_.Data();
   blk_.Par2 = tp2_.Data();
-  dxt_ = dxt2_ = dt_ / 30;
+  dxt_ = dxt2_ = dt_ / param::kDisplayStepsPerSpan;
   auto lock = Kernel<MathLockFn>("MathLock");
   if (!lock) return Fail("MathLock=nil");
   mutex_ = reinterpret_cast<HANDLE>(lock());
@@ -214,7 +214,7 @@ bool EngineHarness::OperatingPoint(int maxCalls) {
 
 bool EngineHarness::LinearStep() {
   auto lin = Kernel<CalCirLinFn>("CalCirLin");
-  t_ = dt_ / 30;
+  t_ = dt_ / param::kDisplayStepsPerSpan;
   FillBlock();
   blk_.Err = true;
   blk_.Auto = false;
@@ -289,7 +289,7 @@ bool EngineHarness::Run(double endTime, std::vector<HarnessReading>* readings,
     vta_ = params[param::kAmbient];
     const int32_t ni = CeilToInt32(params[param::kNewtonMax]);
     ib_ = 1;
-    t_ = dt_ / 30;
+    t_ = dt_ / param::kDisplayStepsPerSpan;
     int32_t i5 = 0;
     while (i5 < ib_) {
       const int32_t maxPt = CeilToInt32(params[param::kSubStepMax]);
@@ -312,7 +312,7 @@ bool EngineHarness::Run(double endTime, std::vector<HarnessReading>* readings,
         ++refinements;
         if (ib_ > maxPt) return Fail("Number of points reached");
         i5 = 0;
-        t_ = dt_ / (ib_ * 30.0);
+        t_ = dt_ / (ib_ * param::kDisplayStepsPerSpan);
         dxt_ = dxt2_ - t_ * (ib_ - 1);
         Restore();
         continue;
@@ -324,7 +324,7 @@ bool EngineHarness::Run(double endTime, std::vector<HarnessReading>* readings,
     }
     Save();
     readings->push_back({dxt2_, vtp2_[circuit_.thermometer]});
-    dxt2_ += dt_ / 30;
+    dxt2_ += dt_ / param::kDisplayStepsPerSpan;
     dxt_ = dxt2_;
     if (dxt2_ > endTime) return true;
   }

@@ -88,7 +88,7 @@ inline void SizeAsSetUp(RunState& run, const LoopShape& s, HANDLE mutex) {
   k.Par2 = run.TP2.Data();
   k.TAdr = run.TAdr.Data();
   k.Gest = run.Gest.Data();
-  v.Dxt = v.Dt / 30;
+  v.Dxt = v.Dt / param::kDisplayStepsPerSpan;
   v.Dxt2 = v.Dxt;
   run.hMutex = mutex;
 }
