@@ -94,10 +94,11 @@ TEST(ReferenceKernelBench, NewtonCallAgainstTheLockRoundTrip) {
   auto newton = reinterpret_cast<NewtonFn>(reinterpret_cast<void*>(GetProcAddress(k, "Newton")));
   ASSERT_TRUE(lock && newton);
   const HANDLE m = reinterpret_cast<HANDLE>(lock());
+  BenchLockWaits waits;
   const double lockUs = MicrosPerCall(2000, [&](int) {
-    WaitForSingleObject(m, INFINITE);
-    ReleaseMutex(m);
+    if (waits.Take(m)) ReleaseMutex(m);
   });
+  ASSERT_EQ(waits.Missed(), 0) << "the kernel lock was not obtained";
   std::printf("lock wait + release: %.1f us\n", lockUs);
   for (int rungs : {2, 8, 32, 64}) {
     EngineHarness h(Ladder(rungs));
