@@ -7,6 +7,7 @@
 
 #include "tests/forms/forms_fixture.h"
 #include "window/thermo_ids.h"
+#include "window/thermo_open.h"
 #include "window/thermo_window.h"
 #include "module/dyn_array.h"
 #include "module/host_messages.h"
@@ -124,7 +125,9 @@ std::wstring ClassOf(HWND h) {
 }
 
 TEST_F(ThermoWindowTest, CaptionOfAShortTypeName) {
-  window = TThermo::Open(nullptr, Record(1));
+  SharedVarDll r = Record(1);
+  OpenThermoWindow(nullptr, r);
+  window = r->PThermo;
   EXPECT_TRUE(IsWindowVisible(window->Handle()));
   EXPECT_EQ(LoadText(188), L"Measure ");
   EXPECT_EQ(window->Caption(), L"Measure  Thermo4");
@@ -326,14 +329,14 @@ TEST_F(ThermoWindowTest, HelpWithoutOwnEntrySendsNothing) {
 
 TEST_F(ThermoWindowTest, BadSchematicIndexFailsConstructionWithoutLeaks) {
   SharedVarDll r = Record(3);
-  EXPECT_THROW(TThermo::Open(nullptr, r), RangeError);
+  EXPECT_THROW(OpenThermoWindow(nullptr, r), RangeError);
   EXPECT_EQ(r.use_count(), 1);
   EXPECT_EQ(r->PThermo, nullptr);
   EXPECT_EQ(ThreadWindowsOfClass(kThermoClassName), 0);
 
   SharedVarDll none = Record(0);
   none->PA = nullptr;
-  EXPECT_THROW(TThermo::Open(nullptr, none), RangeError);
+  EXPECT_THROW(OpenThermoWindow(nullptr, none), RangeError);
   EXPECT_EQ(none.use_count(), 1);
 }
 
