@@ -14,7 +14,7 @@
 #include "module/module_state.h"
 #include "base/range_error.h"
 #include "module/texts.h"
-#include "tests/support/recorder.h"
+#include "host/kit/host_window.h"
 
 namespace {
 
@@ -65,11 +65,11 @@ class ThermoWindowTest : public ::testing::Test {
 
   size_t Count(UINT msg, WPARAM w, LPARAM l) const {
     size_t n = 0;
-    for (const auto& m : host.messages) n += m.msg == msg && m.wParam == w && m.lParam == l;
+    for (const auto& m : host.HostMessages()) n += m.msg == msg && m.wParam == w && m.lParam == l;
     return n;
   }
 
-  Recorder host;
+  HostWindow host;
   DynArray<AComposant> schematic;
   DynArray<TabLibDll> table;
   DynArray<double> params;
@@ -324,7 +324,7 @@ TEST_F(ThermoWindowTest, HelpWithoutOwnEntrySendsNothing) {
   SetName(table[2], L"other.dll");
   Open();
   SendMessageW(window->Handle(), WM_HELP, 0, 0);
-  for (const auto& m : host.messages) EXPECT_NE(m.msg, WM_HOST_HELP);
+  for (const auto& m : host.HostMessages()) EXPECT_NE(m.msg, WM_HOST_HELP);
 }
 
 TEST_F(ThermoWindowTest, BadSchematicIndexFailsConstructionWithoutLeaks) {
