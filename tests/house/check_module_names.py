@@ -12,7 +12,8 @@ body and hold a pointer to it as a field, and do nothing else with it.
 import os
 import re
 import sys
-import tempfile
+
+import house_check
 
 ABOVE = ("window", "run")  # the floors whose types module/ must not name
 SOURCE = (".h", ".hpp", ".cpp", ".cc")
@@ -81,35 +82,15 @@ def self_test():
         "module/bad.cpp": '#include "run/run_control.h"\nRunControl control;\n'
                           'const char* t = "TThermo";\n',
     }
-    with tempfile.TemporaryDirectory() as root:
-        for rel, text in plants.items():
-            os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)
-            with open(os.path.join(root, rel), "w") as f:
-                f.write(text)
-        got = faults(root)
     want = ["module/bad.cpp:2: names RunControl", "module/bad.h:2: names TThermo",
             "module/bad.h:3: names TThermo"]
-    for g in got:
-        print("caught:", g)
-    ok = len(got) == len(want) and all(any(g.startswith(w) for g in got) for w in want)
-    print("self-test", "passed" if ok else "FAILED")
-    return 0 if ok else 1
+    return house_check.self_test(plants, faults, want)
 
 
 def main(argv):
-    if argv[1:] == ["--self"]:
-        return self_test()
-    if len(argv) != 2:
-        print(__doc__)
-        return 2
-    found = faults(argv[1])
-    for f in found:
-        print(f)
-    if found:
-        print(f"{len(found)} place(s) where module/ names a window or run type")
-        return 1
-    print("module/ names no window or run type beyond the record's pointers")
-    return 0
+    return house_check.main(argv, __doc__, faults, self_test,
+                            "{n} place(s) where module/ names a window or run type",
+                            "module/ names no window or run type beyond the record's pointers")
 
 
 if __name__ == "__main__":
