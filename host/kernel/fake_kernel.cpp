@@ -10,9 +10,9 @@
 #include <cwchar>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
-#include <mutex>
 #include <type_traits>
 #include <vector>
 
