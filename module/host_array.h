@@ -22,15 +22,22 @@ inline int64_t HostLength(T* const* var) {
   return DynLength(LoadHostArray(var));
 }
 
-// [any thread] Element `index` of the host's array, bounds-checked against
-// the current length. Throws RangeError instead of touching memory outside.
+// Element `index` of an array laid out as the host lays it out (a pointer to
+// element 0, the header in front; null is the empty array). Throws
+// RangeError instead of touching memory outside.
 template <class T>
-inline T& HostAt(T* const* var, int64_t index) {
-  T* a = LoadHostArray(var);
+inline T& DynAt(T* a, int64_t index) {
   const int64_t n = DynLength(a);
   if (index < 0 || index >= n) {
     throw RangeError("index " + std::to_string(index) + " outside host array of " +
                      std::to_string(n));
   }
   return a[index];
+}
+
+// [any thread] Element `index` of the host's array, bounds-checked against
+// the current length.
+template <class T>
+inline T& HostAt(T* const* var, int64_t index) {
+  return DynAt(LoadHostArray(var), index);
 }

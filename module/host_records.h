@@ -125,13 +125,15 @@ using PPTp = PTPa*;
 // Indices of the host's parameter block that the module reads.
 namespace param {
 inline constexpr int kAmbient = 0;       // VTa
-inline constexpr int kDisplaySpan = 1;   // Dt: a thirtieth is one display step
+inline constexpr int kDisplaySpan = 1;   // Dt, kDisplayStepsPerSpan display steps
 inline constexpr int kNewtonMax = 3;     // Ni
 inline constexpr int kSubStepMax = 4;    // MaxPt
 inline constexpr int kPrecision = 5;     // VPci
 inline constexpr int kJournal = 9;       // ActivJournal when exactly 1.0
 inline constexpr int kAuto = 10;         // auto when not 0.0
 inline constexpr int kSolver = 19;       // 2.0 selects the linear solution
+// Dt spans this many display steps; the host and the kernel count on it.
+inline constexpr double kDisplayStepsPerSpan = 30.0;
 }  // namespace param
 
 // The per-window instance record, shared by a window and its measuring

@@ -126,8 +126,3 @@ std::wstring NowLongTime() {
   GetLocalTime(&st);
   return FormatTime(st, nullptr);
 }
-
-int BarPosition(float celsius) {
-  // nearbyint follows the default rounding mode: halves go to the even side.
-  return static_cast<int>(std::nearbyint(celsius)) + 100;
-}

@@ -20,6 +20,3 @@ std::wstring FormatReading(double value, std::wstring_view decimalSeparator = {}
 // Current date (short format) and clock time (long format), regional.
 std::wstring NowShortDate();
 std::wstring NowLongTime();
-
-// Bar position of a Celsius reading: rounded half to even, plus 100.
-int BarPosition(float celsius);

@@ -5,17 +5,15 @@
 #include "base/fault_trace.h"
 
 MeasureThread::MeasureThread() : control_(std::make_shared<RunControl>()) {
-  thread_ = CreateThread(nullptr, 0, &MeasureThread::Entry, this, CREATE_SUSPENDED, nullptr);
+  thread_.reset(CreateThread(nullptr, 0, &MeasureThread::Entry, this, CREATE_SUSPENDED, nullptr));
   if (!thread_) throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
 }
 
-MeasureThread::~MeasureThread() {
-  if (thread_) CloseHandle(thread_);
-}
+MeasureThread::~MeasureThread() = default;
 
-void MeasureThread::SetPriority(int priority) { SetThreadPriority(thread_, priority); }
+void MeasureThread::SetPriority(int priority) { SetThreadPriority(thread_.get(), priority); }
 
-void MeasureThread::Start() { ResumeThread(thread_); }
+void MeasureThread::Start() { ResumeThread(thread_.get()); }
 
 DWORD WINAPI MeasureThread::Entry(void* p) {
   auto* self = static_cast<MeasureThread*>(p);

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "base/unique_handle.h"
 #include "run/run_control.h"
 
 class MeasureThread {
@@ -34,6 +35,6 @@ class MeasureThread {
   static DWORD WINAPI Entry(void* self);
 
   std::shared_ptr<RunControl> control_;
-  HANDLE thread_ = nullptr;
+  UniqueKernelHandle thread_;
   bool freeOnTerminate_ = false;
 };

@@ -8,13 +8,14 @@
 #include <atomic>
 #include <memory>
 
+#include "base/unique_handle.h"
+
 // Thrown at a safe point when the run was stopped while it waited there.
 struct RunStopped {};
 
 class RunControl {
  public:
   RunControl();
-  ~RunControl();
   RunControl(const RunControl&) = delete;
   RunControl& operator=(const RunControl&) = delete;
 
@@ -44,8 +45,8 @@ class RunControl {
   std::atomic<bool> stop_{false};
   std::atomic<bool> pause_{false};
   std::atomic<bool> ended_{false};
-  HANDLE resumed_;  // manual reset: set while not paused
-  HANDLE endedEvent_;
+  UniqueKernelHandle resumed_;  // manual reset: set while not paused
+  UniqueKernelHandle endedEvent_;
 };
 static_assert(sizeof(std::atomic<bool>) == 1 && std::atomic<bool>::is_always_lock_free,
               "the stop flag is read by the kernel as a plain byte");

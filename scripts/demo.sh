@@ -8,8 +8,6 @@
 #   ./scripts/demo.sh                       the heater (examples/heater.cir)
 #   ./scripts/demo.sh diode.cir             any netlist of examples/, or a path
 #   ./scripts/demo.sh noground.cir          a circuit the thermometer refuses
-#   ./scripts/demo.sh divider.circuit [--seconds N --power ...]
-#                                           the scripted stand-ins' demo host
 #
 # With a display of the user's, each reading is held 40 ms so that the window
 # can be watched climbing, and the window stays up 15 s after the run
@@ -24,15 +22,6 @@ shift || true
 [ -f "$circuit" ] || circuit="$ROOT/examples/$circuit"
 circuit="$(cd "$(dirname "$circuit")" && pwd)/$(basename "$circuit")"
 args=("$@")
-
-if [[ "$circuit" == *.circuit ]]; then
-  if [ -n "$XVFB_PID" ] && [[ " ${args[*]} " != *" --seconds "* ]]; then
-    args+=(--seconds 8 --power --screenshot "$BUILD/demo.png")
-  fi
-  cd "$BUILD/bin"
-  wine demo_host.exe "$circuit" "${args[@]}"
-  exit
-fi
 
 if [ -z "$XVFB_PID" ]; then
   [[ " ${args[*]} " == *" --hold "* ]] || args+=(--hold 15)

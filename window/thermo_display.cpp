@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "forms/message_pump.h"
+#include "window/bar_position.h"
 #include "window/thermo_window.h"
 #include "module/time_text.h"
 #include "base/range_error.h"

@@ -51,13 +51,6 @@ TThermo::TThermo(HWND owner, SharedVarDll record) : PDDllF(std::move(record)) {
 
 TThermo::~TThermo() = default;
 
-TThermo* TThermo::Open(HWND owner, SharedVarDll record) {
-  auto* window = new TThermo(owner, record);
-  if (record) record->PThermo = window;
-  window->Show();
-  return window;
-}
-
 void TThermo::FormCreate(Design& design) {
   if (!PDDllF) throw RangeError("thermometer window without instance record");
   TVarDll& v = *PDDllF;

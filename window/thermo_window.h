@@ -21,9 +21,6 @@ struct TThermo : forms::Form {
   TThermo(HWND owner, SharedVarDll record);
   ~TThermo() override;
 
-  // Constructs and shows a window; see the constructor.
-  static TThermo* Open(HWND owner, SharedVarDll record);
-
   forms::StatusBar Erreur;
   forms::Panel Panel3;
   forms::GroupBox GroupBox8;

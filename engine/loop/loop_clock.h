@@ -14,12 +14,13 @@ inline double FiniteTime(double t) {
   return t;
 }
 
-// One thirtieth of Dt is a display step.
-inline double DisplayStepSeconds(const TVarDll& v) { return FiniteTime(v.Dt / 30.0); }
+inline double DisplayStepSeconds(const TVarDll& v) {
+  return FiniteTime(v.Dt / param::kDisplayStepsPerSpan);
+}
 
 // T and Dxt for the first of iB sub-steps that end on the display time Dxt2.
 inline void SetSubStepTimes(TVarDll& v) {
-  v.T = FiniteTime(v.Dt / (static_cast<double>(v.iB) * 30.0));
+  v.T = FiniteTime(v.Dt / (static_cast<double>(v.iB) * param::kDisplayStepsPerSpan));
   v.Dxt = FiniteTime(v.Dxt2 - v.T * (static_cast<double>(v.iB) - 1.0));
 }
 

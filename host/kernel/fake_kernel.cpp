@@ -11,6 +11,8 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -191,6 +193,11 @@ void Delay(const KitKernelScriptData& s) {
   if (s.DelayMs) Sleep(s.DelayMs);
 }
 
+// Out of the entry, past its own catch: what a kernel that fails inside does.
+void ThrowWhen(bool throws, const char* entry) {
+  if (throws) throw std::runtime_error(std::string("inside ") + entry);
+}
+
 }  // namespace
 
 KIT_EXPORT int32_t KitKernelScript(const KitKernelScriptData* d) {
@@ -315,6 +322,7 @@ KIT_EXPORT uint64_t MathLock() {
 
 #ifndef KIT_NO_NEWTON
 KIT_EXPORT bool Newton(TBlockPar* block) {
+  bool throws = false, notConverged = true;
   try {
     BusyScope inside;
     KitKernelCall c = NewCall(kKitNewton);
@@ -324,18 +332,22 @@ KIT_EXPORT bool Newton(TBlockPar* block) {
     WriteTemperature(c, block, s);
     WriteVectors(block, s);
     const int n = std::clamp(s.NewtonCount, 0, kKitMaxSequence);
-    const bool notConverged = c.Sequence < n ? s.Newton[c.Sequence] : s.NewtonDefault;
+    notConverged = c.Sequence < n ? s.Newton[c.Sequence] : s.NewtonDefault;
     c.Result = notConverged;
     Append(c);
-    return notConverged;
+    throws = c.Sequence == s.NewtonThrowsAt;
   } catch (...) {
     return true;
   }
+  ThrowWhen(throws, "Newton");
+  return notConverged;
 }
 #endif
 
 #ifndef KIT_NO_CALCIRLIN
 KIT_EXPORT int32_t CalCirLin(TBlockPar* block, int32_t a, double x) {
+  bool throws = false;
+  int32_t result = -1;
   try {
     BusyScope inside;
     KitKernelCall c = NewCall(kKitCalCirLin);
@@ -349,16 +361,20 @@ KIT_EXPORT int32_t CalCirLin(TBlockPar* block, int32_t a, double x) {
     const int n = std::clamp(s.CalCirLinCount, 0, kKitMaxSequence);
     c.Result = c.Sequence < n ? s.CalCirLin[c.Sequence] : s.CalCirLinDefault;
     Append(c);
-    return c.Result;
+    result = c.Result;
+    throws = c.Sequence == s.CalCirLinThrowsAt;
   } catch (...) {
     return -1;
   }
+  ThrowWhen(throws, "CalCirLin");
+  return result;
 }
 #endif
 
 #ifndef KIT_NO_FUNCCOMPO
 KIT_EXPORT bool FuncCompo(TBlockPar* blockCopy, uint16_t TypOp, int32_t ci, TI* Ai, double* iq,
                           int32_t b, bool flag, wchar_t* Ano, int32_t capacity, int16_t* Ok) {
+  bool throws = false, failed = true;
   try {
     BusyScope inside;
     KitKernelCall c = NewCall(kKitFuncCompo);
@@ -374,6 +390,8 @@ KIT_EXPORT bool FuncCompo(TBlockPar* blockCopy, uint16_t TypOp, int32_t ci, TI* 
     c.Ok = reinterpret_cast<uint64_t>(Ok);
     c.Ano = reinterpret_cast<uint64_t>(Ano);
     c.AnoEmpty = Ano && Ano[0] == 0;
+    c.AnoAllZero =
+        Ano && capacity > 0 && std::all_of(Ano, Ano + capacity, [](wchar_t u) { return u == 0; });
     c.AiSeen = Ai ? ElementOrNaN(*Ai, b) : std::numeric_limits<double>::quiet_NaN();
     c.VmSeen = blockCopy ? ElementOrNaN(blockCopy->Vm, b) : std::numeric_limits<double>::quiet_NaN();
     c.ParSeen = blockCopy ? ElementOrNaN(blockCopy->Par, b) : std::numeric_limits<double>::quiet_NaN();
@@ -397,11 +415,13 @@ KIT_EXPORT bool FuncCompo(TBlockPar* blockCopy, uint16_t TypOp, int32_t ci, TI* 
     const int n = std::clamp(s.FuncCount, 0, kKitMaxSequence);
     const KitFuncStep& step = c.Sequence < n ? s.Func[c.Sequence] : s.FuncDefault;
     if (Ok) *Ok = step.Ok;
-    if (Ano && capacity > 0 && s.AnoFill != kKitAnoScripted && c.Sequence == 0) {
+    const bool everyCall = s.AnoFill == kKitAnoUnterminatedEvery;
+    if (Ano && capacity > 0 && s.AnoFill != kKitAnoScripted && (everyCall || c.Sequence == 0)) {
       const auto units = static_cast<size_t>(capacity);
       const bool pieces = s.AnoFill == kKitAnoFullOfPieces;
       for (size_t k = 0; k < units; ++k) Ano[k] = pieces && k % 2 ? L';' : L'x';
       if (pieces) Ano[units - 1] = 0;
+      if (everyCall) Ano[units - 1] = L';';
     } else if (Ano && capacity > 0) {
       if (!AppendAno(Ano, static_cast<size_t>(capacity), step.Ano, kKitAnoUnits)) {
         AddFault(c, L"Ano too small");
@@ -409,10 +429,13 @@ KIT_EXPORT bool FuncCompo(TBlockPar* blockCopy, uint16_t TypOp, int32_t ci, TI* 
     }
     c.Result = step.Result;
     Append(c);
-    return step.Result != 0;
+    failed = step.Result != 0;
+    throws = c.Sequence == s.FuncThrowsAt;
   } catch (...) {
     return true;
   }
+  ThrowWhen(throws, "FuncCompo");
+  return failed;
 }
 #endif
 

@@ -43,7 +43,12 @@ struct KitKernelScriptData {
   double VmBase;
   double AmBase;
   uint8_t LockMode;  // KitLockMode: what MathLock hands out
-  uint8_t AnoFill;   // KitAnoFill: what the first FuncCompo call leaves in Ano
+  uint8_t AnoFill;   // KitAnoFill: what FuncCompo leaves in Ano
+  // Call number (from 0) of the entry that throws a C++ exception out of the
+  // kernel once it is logged; -1 for none.
+  int32_t NewtonThrowsAt;
+  int32_t CalCirLinThrowsAt;
+  int32_t FuncThrowsAt;
 };
 
 enum KitLockMode : uint8_t {
@@ -54,8 +59,9 @@ enum KitLockMode : uint8_t {
 
 enum KitAnoFill : uint8_t {
   kKitAnoScripted = 0,      // as the step's Ano says
-  kKitAnoUnterminated = 1,  // every unit of the buffer a letter, no zero
-  kKitAnoFullOfPieces = 2,  // "x;" pieces up to the last unit, then the zero
+  kKitAnoUnterminated = 1,  // first call: every unit of the buffer a letter, no zero
+  kKitAnoFullOfPieces = 2,  // first call: "x;" pieces up to the last unit, then the zero
+  kKitAnoUnterminatedEvery = 3,  // every call: a letter in every unit, the last ';'
 };
 
 enum KitKernelEntry : int32_t {
@@ -103,6 +109,7 @@ struct KitKernelCall {
   int32_t Capacity;
   uint64_t Ai, iq, Ok, Ano;
   uint8_t AnoEmpty;  // Ano held the empty text on entry
+  uint8_t AnoAllZero;  // every one of Capacity units of Ano was 0 on entry
   uint8_t CalledCalCompo;
   uint8_t CalCompoResult;
   // FuncCompo: element b of *Ai, block->Vm and block->Par on entry; NaN outside.
@@ -120,4 +127,5 @@ inline void KitDefaultKernelScript(KitKernelScriptData* d) {
   d->Size = sizeof *d;
   d->FuncDefault.Ok = 1;
   d->TempIndex = -1;
+  d->NewtonThrowsAt = d->CalCirLinThrowsAt = d->FuncThrowsAt = -1;
 }

@@ -3,8 +3,13 @@
 // printed through Ratio, so that the benchmarks' figures read alike.
 #pragma once
 
+#include <windows.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+
+#include "host/kit/wait_scale.h"
 
 using BenchClock = std::chrono::steady_clock;
 
@@ -29,3 +34,24 @@ double MicrosPerCall(int n, F&& f) {
   for (int k = 0; k < n; ++k) f(k);
   return MicrosSince(start) / std::max(n, 1);
 }
+
+// The benchmarks' lock waits, bounded like every other wait: the time-out is
+// scaled once, outside the timed loop, and a wait that times out or fails is
+// counted, so that a lock never released ends the benchmark in a failure,
+// never in a hang.
+class BenchLockWaits {
+ public:
+  explicit BenchLockWaits(int nominalMs = 10000) : ms_(static_cast<DWORD>(ScaledMs(nominalMs))) {}
+  // True when `m` is now held by the calling thread.
+  bool Take(HANDLE m) {
+    const DWORD r = WaitForSingleObject(m, ms_);
+    if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED) return true;
+    ++missed_;
+    return false;
+  }
+  int Missed() const { return missed_.load(); }
+
+ private:
+  DWORD ms_;
+  std::atomic<int> missed_{0};
+};

@@ -58,6 +58,12 @@ HostWindow::HostWindow() {
   RegisterOnce(&HostWindow::Proc);
   hwnd_ = CreateWindowExW(0, kClassName, L"Pradelin kit host", WS_OVERLAPPEDWINDOW, 0, 0, 200,
                           100, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  // Without a display no top-level window can be made; a message-only one
+  // still serves the protocol, so that a test that shows nothing still runs.
+  if (!hwnd_) {
+    hwnd_ = CreateWindowExW(0, kClassName, L"Pradelin kit host", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                            nullptr, GetModuleHandleW(nullptr), this);
+  }
   if (!hwnd_) {
     throw std::runtime_error("CreateWindowExW of the host window failed (no display?), error " +
                              std::to_string(GetLastError()));

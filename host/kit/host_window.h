@@ -25,7 +25,8 @@ struct HostMessage {
 
 class HostWindow {
  public:
-  // [UI thread] Creates the window; throws std::runtime_error without a display.
+  // [UI thread] Creates the window (message-only without a display); throws
+  // std::runtime_error when no window can be made.
   HostWindow();
   ~HostWindow();
   HostWindow(const HostWindow&) = delete;

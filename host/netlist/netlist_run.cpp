@@ -180,7 +180,7 @@ void NetlistRun::ArrangeWindows() const {
 }
 
 double NetlistRun::DisplayStep() const {
-  return bench_.params[param::kDisplaySpan] / 30;
+  return bench_.params[param::kDisplaySpan] / param::kDisplayStepsPerSpan;
 }
 
 bool NetlistRun::JournalOn() const {

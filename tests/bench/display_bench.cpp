@@ -5,6 +5,7 @@
 
 #include "host/kit/bench_timing.h"
 #include "module/time_text.h"
+#include "window/bar_position.h"
 #include "forms/message_pump.h"
 #include "module/host_messages.h"
 #include "tests/window/window_fixture.h"

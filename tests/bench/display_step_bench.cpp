@@ -6,6 +6,7 @@
 // so that drift of the machine falls on both. Figures only.
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 #include <vector>
 
 #include "host/kit/bench_timing.h"
@@ -50,15 +51,17 @@ HWND MakeSink() {
 }
 
 // One display step's kernel work, as the time loop's Newton way makes it.
-void KernelStep(TCalMesure& r, HANDLE lock, int branches, wchar_t* ano, int16_t& ok) {
-  WaitForSingleObject(lock, INFINITE);
+// A lock not obtained ends the run's thread: the bench then sees fewer steps sent.
+void KernelStep(TCalMesure& r, BenchLockWaits& waits, HANDLE lock, int branches, wchar_t* ano,
+                int16_t& ok) {
+  if (!waits.Take(lock)) throw std::runtime_error("kernel lock not obtained");
   if (auto newton = LookUpKernelEntry<NewtonFn>("Newton")) newton(&r.BlkPar);
   ReleaseMutex(lock);
   auto func = LookUpKernelEntry<FuncCompoFn>("FuncCompo");
   for (uint16_t op : {uint16_t{5}, uint16_t{6}}) {
     for (int b = 0; b < branches; ++b) {
       ano[0] = 0;
-      WaitForSingleObject(lock, INFINITE);
+      if (!waits.Take(lock)) throw std::runtime_error("kernel lock not obtained");
       TBlockPar copy = r.BlkPar;
       if (func) func(&copy, op, b, nullptr, &r.iq, b, true, ano, kAnoUnits, &ok);
       ReleaseMutex(lock);
@@ -90,12 +93,13 @@ class DisplayStepBench : public WindowFixture {
     window->AM.SetDown(true);
     auto run = TCalMesure::Create(record, target, nullptr, [&](TCalMesure& r) {
       const HANDLE lock = reinterpret_cast<HANDLE>(MathLock());
+      BenchLockWaits waits;
       std::vector<wchar_t> ano(kAnoUnits);
       int16_t ok = 0;
       r.VTp2.SetLength(1);
       const auto t0 = BenchClock::now();
       for (int k = 0; k < steps; ++k) {
-        KernelStep(r, lock, branches, ano.data(), ok);
+        KernelStep(r, waits, lock, branches, ano.data(), ok);
         r.VTp2[0] = -50.0 + k * 0.25;  // rising: every control changes every step
         r.PDDllT->Dxt2 = (k + 1) * 0.1;
         r.SendDisplay();

@@ -27,10 +27,11 @@ TEST_F(LoopBench, DisplayStepAgainstItsLockRoundTrips) {
 
     const int callsPerStep = 1 + 2 * branches;
     const HANDLE lock = run.hMutex;
+    BenchLockWaits waits;
     const double roundTrip = MicrosPerCall(2000, [&](int) {
-      WaitForSingleObject(lock, INFINITE);
-      ReleaseMutex(lock);
+      if (waits.Take(lock)) ReleaseMutex(lock);
     });
+    ASSERT_EQ(waits.Missed(), 0) << "the kernel lock was not obtained";
     const double ano = MicrosPerCall(20000, [](int) { AnoBuffer b; (void)b.Text(); });
     std::printf("%3d branches: display step %8.1f us (%d kernel calls); lock round trips "
                 "%8.1f us (%.1f us each); Ano buffer %.2f us; lock share %.0f%%\n",

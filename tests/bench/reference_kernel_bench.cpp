@@ -1,8 +1,8 @@
 // What the reference kernel costs: per display step on the heater and the
-// RC example against the previous scheme (one integration step per sub-step,
-// kept in tests/bench/previous_scheme), and per Newton call as a circuit
-// grows, beside one wait and release of its lock; side by side in one run.
-// Figures only.
+// RC example, and per Newton call as a circuit grows, beside one wait and
+// release of its lock; side by side in one run. Figures only. The scheme
+// before the kernel's own error control was last measured beside this one
+// at 25f0a7e; its figures stand in host/reference/README.md.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,16 +31,17 @@ Netlist Ladder(int rungs) {
   return r.net;
 }
 
-struct SchemeRun {
+struct KernelRun {
   double secondsPerStep = 0;  // in Newton and FuncCompo
   int newtonCalls = 0, readings = 0;
   std::vector<HarnessReading> r;
 };
 
-SchemeRun RunScheme(const Netlist& net, const std::wstring& prefix, int repeats) {
-  SchemeRun best;
+// Best of `repeats` runs of the reference kernel and components.
+KernelRun RunKernel(const Netlist& net, int repeats) {
+  KernelRun best;
   for (int k = 0; k < repeats; ++k) {
-    EngineHarness h(net, prefix);
+    EngineHarness h(net);
     if (!h.Prepare()) {
       ADD_FAILURE() << h.error;
       return best;
@@ -53,38 +54,17 @@ SchemeRun RunScheme(const Netlist& net, const std::wstring& prefix, int repeats)
   return best;
 }
 
-// Largest difference between two runs' readings, as a share of the largest rise.
-double Apart(const std::vector<HarnessReading>& a, const std::vector<HarnessReading>& b) {
-  double worst = 0, peak = 0;
-  for (size_t k = 0; k < a.size() && k < b.size(); ++k) {
-    worst = std::fmax(worst, std::fabs(a[k].celsius - b[k].celsius));
-    peak = std::fmax(peak, std::fabs(b[k].celsius - 20));
-  }
-  return worst / peak;
-}
-
 }  // namespace
 
-TEST(ReferenceKernelBench, DisplayStepAgainstThePreviousScheme) {
+TEST(ReferenceKernelBench, DisplayStepOfTheExamples) {
   for (const char* example : {"heater.cir", "rc.cir"}) {
     std::string e;
     const Netlist net = ExampleNetlist(example, &e);
     ASSERT_EQ(e, "");
-    // Alternating, best of six each: both see the same machine.
-    const SchemeRun previous = RunScheme(net, L"prev_", 3);
-    const SchemeRun present1 = RunScheme(net, L"", 3);
-    const SchemeRun previous2 = RunScheme(net, L"prev_", 3);
-    const SchemeRun present2 = RunScheme(net, L"", 3);
-    const double prevPer = std::fmin(previous.secondsPerStep, previous2.secondsPerStep);
-    const SchemeRun& present =
-        present2.secondsPerStep < present1.secondsPerStep ? present2 : present1;
-    ASSERT_EQ(present.readings, previous.readings);
-    std::printf("%-10s kernel per display step: previous %7.1f us (%d Newton calls), present "
-                "%7.1f us (%d Newton calls): ratio %.2f; previous apart from present by %.4f %% "
-                "of the peak rise\n",
-                example, prevPer * 1e6, previous.newtonCalls, present.secondsPerStep * 1e6,
-                present.newtonCalls, Ratio(present.secondsPerStep * 1e6, prevPer * 1e6),
-                Apart(previous.r, present.r) * 100);
+    const KernelRun present = RunKernel(net, 6);
+    ASSERT_GT(present.readings, 0);
+    std::printf("%-10s kernel per display step: %7.1f us (%d Newton calls, %d readings)\n",
+                example, present.secondsPerStep * 1e6, present.newtonCalls, present.readings);
   }
 }
 
@@ -94,10 +74,11 @@ TEST(ReferenceKernelBench, NewtonCallAgainstTheLockRoundTrip) {
   auto newton = reinterpret_cast<NewtonFn>(reinterpret_cast<void*>(GetProcAddress(k, "Newton")));
   ASSERT_TRUE(lock && newton);
   const HANDLE m = reinterpret_cast<HANDLE>(lock());
+  BenchLockWaits waits;
   const double lockUs = MicrosPerCall(2000, [&](int) {
-    WaitForSingleObject(m, INFINITE);
-    ReleaseMutex(m);
+    if (waits.Take(m)) ReleaseMutex(m);
   });
+  ASSERT_EQ(waits.Missed(), 0) << "the kernel lock was not obtained";
   std::printf("lock wait + release: %.1f us\n", lockUs);
   for (int rungs : {2, 8, 32, 64}) {
     EngineHarness h(Ladder(rungs));

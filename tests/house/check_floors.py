@@ -14,7 +14,8 @@ one is placed here before it is used.
 import os
 import re
 import sys
-import tempfile
+
+import house_check
 
 # Folder -> floor, highest first. The phases share a floor: beside each other.
 FLOORS = {
@@ -92,35 +93,15 @@ def self_test():
         "run/cal.cpp": '#include "engine/engine_phases.h"\n#include "module/texts.h"\n',  # fine
         "engine/extra/x.cpp": "",                                         # unplaced
     }
-    with tempfile.TemporaryDirectory() as root:
-        for rel, text in plants.items():
-            os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)
-            with open(os.path.join(root, rel), "w") as f:
-                f.write(text)
-        got = faults(root)
     want = ["module/texts.h:1:", "engine/loop/step.cpp:1:", "engine/run_state.h:1:",
             "engine/extra/x.cpp: folder stands on no floor"]
-    ok = len(got) == len(want) and all(any(g.startswith(w) for g in got) for w in want)
-    for g in got:
-        print("caught:", g)
-    print("self-test", "passed" if ok else "FAILED")
-    return 0 if ok else 1
+    return house_check.self_test(plants, faults, want)
 
 
 def main(argv):
-    if argv[1:] == ["--self"]:
-        return self_test()
-    if len(argv) != 2:
-        print(__doc__)
-        return 2
-    found = faults(argv[1])
-    for f in found:
-        print(f)
-    if found:
-        print(f"{len(found)} include(s) against the floors")
-        return 1
-    print("every include runs down or stays in its folder")
-    return 0
+    return house_check.main(argv, __doc__, faults, self_test,
+                            "{n} include(s) against the floors",
+                            "every include runs down or stays in its folder")
 
 
 if __name__ == "__main__":

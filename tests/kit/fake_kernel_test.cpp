@@ -7,6 +7,7 @@
 #include "host/kit/kernel_module.h"
 #include "engine/peer_entries.h"
 #include "module/dyn_array.h"
+#include "tests/support/block_arrays.h"
 #include "host/kit/wait_scale.h"
 
 namespace {
@@ -24,10 +25,8 @@ struct KernelRun {
   bool termine = false;
   TBlockPar block{};
   KernelRun() {
-    block.Par2 = par2.Data();
-    block.TAdr = tadr.Data();
-    block.PR = pr.Var();
-    block.Termine = &termine;
+    LendArrays(block,
+               {.PR = pr.Var(), .Par2 = par2.Data(), .TAdr = tadr.Data(), .Termine = &termine});
   }
 };
 

@@ -1,4 +1,5 @@
 #include "tests/reference/engine_harness.h"
+#include "tests/support/block_arrays.h"
 
 #include <cmath>
 #include <cwchar>
@@ -142,8 +143,7 @@ bool EngineHarness::SetUp() {
   }
   if (branches_ < l_) return Fail("! Error SetLength TC");
   tc_.SetSize(branches_, branches_ - l_);
-  blk_.A = ta_.Var();
-  blk_.C = tc_.Var();
+  LendArrays(blk_, {.A = ta_.Var(), .C = tc_.Var()});
   auto cycmat = Kernel<CycMatFn>("CycMat");
   if (!cycmat) return Fail("CycMat=nil");
   if (cycmat(blk_.A, branches_ - 1, l_ - 1, blk_.C, branches_ - 1 - l_))
@@ -152,10 +152,7 @@ bool EngineHarness::SetUp() {
     a->SetLength(branches_);
     a->Zero();
   }
-  blk_.Vm = tv_.Data();
-  blk_.Vj = tvj_.Data();
-  blk_.Am = av_.Data();
-  blk_.Aj = avj_.Data();
+  LendArrays(blk_, {.Vm = tv_.Data(), .Vj = tvj_.Data(), .Am = av_.Data(), .Aj = avj_.Data()});
   vta_ = params[param::kAmbient];
   dt_ = params[param::kDisplaySpan];
   tp2_.SetLength(schematic_.Length());
@@ -165,9 +162,8 @@ bool EngineHarness::SetUp() {
     a->SetLength(branches_);
     a->Zero();
   }
-  blk_.Par = tp_.Data();
-  blk_.Par2 = tp2_.Data();
-  dxt_ = dxt2_ = dt_ / 30;
+  LendArrays(blk_, {.Par = tp_.Data(), .Par2 = tp2_.Data()});
+  dxt_ = dxt2_ = dt_ / param::kDisplayStepsPerSpan;
   auto lock = Kernel<MathLockFn>("MathLock");
   if (!lock) return Fail("MathLock=nil");
   mutex_ = reinterpret_cast<HANDLE>(lock());
@@ -184,13 +180,13 @@ void EngineHarness::FillBlock() {
   blk_.Dxt = dxt_;
   blk_.VTa = vta_;
   blk_.NumLg = 9;
-  blk_.Pa = schematic_.Var();
-  blk_.PR = pr_.Var();
-  blk_.PD = table_.Var();
-  blk_.Parms = params.Var();
-  blk_.TAdr = tadr_.Data();
-  blk_.Gest = gest_.Data();
-  blk_.Termine = &termine_;
+  LendArrays(blk_, {.Pa = schematic_.Var(),
+                    .PR = pr_.Var(),
+                    .PD = table_.Var(),
+                    .Parms = params.Var(),
+                    .TAdr = tadr_.Data(),
+                    .Gest = gest_.Data(),
+                    .Termine = &termine_});
 }
 
 bool EngineHarness::OperatingPoint(int maxCalls) {
@@ -214,7 +210,7 @@ bool EngineHarness::OperatingPoint(int maxCalls) {
 
 bool EngineHarness::LinearStep() {
   auto lin = Kernel<CalCirLinFn>("CalCirLin");
-  t_ = dt_ / 30;
+  t_ = dt_ / param::kDisplayStepsPerSpan;
   FillBlock();
   blk_.Err = true;
   blk_.Auto = false;
@@ -289,7 +285,7 @@ bool EngineHarness::Run(double endTime, std::vector<HarnessReading>* readings,
     vta_ = params[param::kAmbient];
     const int32_t ni = CeilToInt32(params[param::kNewtonMax]);
     ib_ = 1;
-    t_ = dt_ / 30;
+    t_ = dt_ / param::kDisplayStepsPerSpan;
     int32_t i5 = 0;
     while (i5 < ib_) {
       const int32_t maxPt = CeilToInt32(params[param::kSubStepMax]);
@@ -312,7 +308,7 @@ bool EngineHarness::Run(double endTime, std::vector<HarnessReading>* readings,
         ++refinements;
         if (ib_ > maxPt) return Fail("Number of points reached");
         i5 = 0;
-        t_ = dt_ / (ib_ * 30.0);
+        t_ = dt_ / (ib_ * param::kDisplayStepsPerSpan);
         dxt_ = dxt2_ - t_ * (ib_ - 1);
         Restore();
         continue;
@@ -324,7 +320,7 @@ bool EngineHarness::Run(double endTime, std::vector<HarnessReading>* readings,
     }
     Save();
     readings->push_back({dxt2_, vtp2_[circuit_.thermometer]});
-    dxt2_ += dt_ / 30;
+    dxt2_ += dt_ / param::kDisplayStepsPerSpan;
     dxt_ = dxt2_;
     if (dxt2_ > endTime) return true;
   }

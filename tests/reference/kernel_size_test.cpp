@@ -15,6 +15,7 @@
 #include "host/reference/branch_law.h"
 #include "engine/peer_entries.h"
 #include "module/dyn_array.h"
+#include "tests/support/block_arrays.h"
 
 namespace {
 
@@ -75,19 +76,19 @@ TEST(KernelSize, ThirtyTwoThousandSevenHundredAndSixtyEightBranchesAreSolved) {
   b.iB = 1;
   b.VPci = 1e-9;
   b.VTa = ambient;
-  b.PR = pr.Var();
-  b.A = ta.Var();
-  b.C = tc.Var();
-  b.Par = par.Data();
-  b.Par2 = par2.Data();
-  b.Vm = vm.Data();
-  b.Vj = vj.Data();
-  b.Am = am.Data();
-  b.Aj = aj.Data();
-  b.Parms = params.Var();
-  b.TAdr = tadr.Data();
-  b.Gest = gest.Data();
-  b.Termine = &stop;
+  LendArrays(b, {.PR = pr.Var(),
+                 .A = ta.Var(),
+                 .C = tc.Var(),
+                 .Par = par.Data(),
+                 .Par2 = par2.Data(),
+                 .Vm = vm.Data(),
+                 .Vj = vj.Data(),
+                 .Am = am.Data(),
+                 .Aj = aj.Data(),
+                 .Parms = params.Var(),
+                 .TAdr = tadr.Data(),
+                 .Gest = gest.Data(),
+                 .Termine = &stop});
 
   const double step = 0.5;
   for (int n = 1; n <= 3; ++n) {

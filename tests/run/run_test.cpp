@@ -23,12 +23,12 @@ TEST_F(RunTest, PowerOnTellsTheHostJournalsTheStartAndPowerOffStops) {
   params[9] = 0.0;  // the start line does not depend on the journal switch
   ClickPower();
   ASSERT_TRUE(window->AM.Down());
-  ASSERT_GE(host.messages.size(), 4u);
-  EXPECT_EQ(host.messages[0].msg, WM_HOST_RUNSTATE);
-  EXPECT_EQ(host.messages[0].wParam, 1u);
-  ASSERT_EQ(host.lines.size(), 1u);
-  EXPECT_EQ(host.lines[0].second, 3);
-  EXPECT_EQ(host.lines[0].first, L"0101;Pradelin.dll;" + Panel(0));
+  ASSERT_GE(host.HostMessages().size(), 4u);
+  EXPECT_EQ(host.HostMessages()[0].msg, WM_HOST_RUNSTATE);
+  EXPECT_EQ(host.HostMessages()[0].wParam, 1u);
+  ASSERT_EQ(host.Journal().size(), 1u);
+  EXPECT_EQ(host.Journal()[0].kind, 3);
+  EXPECT_EQ(host.Journal()[0].text, L"0101;Pradelin.dll;" + Panel(0));
   EXPECT_EQ(Panel(0).rfind(LoadText(212), 0), 0u);
   EXPECT_EQ(Panel(1), L"");
   EXPECT_EQ(window->AM.Caption(), L"On");
@@ -43,7 +43,7 @@ TEST_F(RunTest, PowerOnTellsTheHostJournalsTheStartAndPowerOffStops) {
   EXPECT_FALSE(window->Pause.Enabled());
   EXPECT_EQ(Panel(0).rfind(LoadText(222), 0), 0u);
   EXPECT_EQ(Count(WM_HOST_RUNSTATE, 0), 1u);
-  EXPECT_EQ(host.lines.size(), 1u) << "no journal line at Power off";
+  EXPECT_EQ(host.Journal().size(), 1u) << "no journal line at Power off";
   ASSERT_TRUE(WaitEnded(window->Run));
   EXPECT_EQ(Count(WM_HOST_RUNSTATE, 0), 1u);
 }
@@ -71,8 +71,7 @@ TEST_F(RunTest, FinMesureResetsTheWindowAndJournalsInOrder) {
       {"empty message", true, L"", 0, 1},
   };
   for (const auto& c : cases) {
-    host.messages.clear();
-    host.lines.clear();
+    host.Clear();
     auto run = StartBody([&](TCalMesure& r) {
       r.PtInter = c.journal;
       r.PDDllT->ActivJournal = false;  // FinMesure restores the run's switch
@@ -85,23 +84,24 @@ TEST_F(RunTest, FinMesureResetsTheWindowAndJournalsInOrder) {
     EXPECT_EQ(window->AM.Caption(), L"Off");
     EXPECT_EQ(Panel(0).rfind(LoadText(222), 0), 0u) << c.name;
     EXPECT_EQ(Count(WM_HOST_RUNSTATE, 0), 1u) << c.name;
-    ASSERT_EQ(host.lines.size(), c.pointLines + c.endLines) << c.name;
+    ASSERT_EQ(host.Journal().size(), c.pointLines + c.endLines) << c.name;
     if (c.pointLines) {
-      EXPECT_EQ(host.lines[0].second, 0);
+      EXPECT_EQ(host.Journal()[0].kind, 0);
       const std::wstring expect = L"0132;Pradelin.dll;" + SecToStr(0) + L"*" +
                                   window->Caption() + L":" + c.message + L" ";
-      EXPECT_EQ(host.lines[0].first.rfind(expect, 0), 0u) << c.name;
+      EXPECT_EQ(host.Journal()[0].text.rfind(expect, 0), 0u) << c.name;
     }
     if (c.endLines) {
-      EXPECT_EQ(host.lines.back().first, L"0101;Pradelin.dll;" + Panel(0)) << c.name;
-      EXPECT_EQ(host.lines.back().second, 3);
+      EXPECT_EQ(host.Journal().back().text, L"0101;Pradelin.dll;" + Panel(0)) << c.name;
+      EXPECT_EQ(host.Journal().back().kind, 3);
     }
     // The point line comes before RUNSTATE 0, the end line after it.
     std::vector<size_t> journalAt;
     size_t runstateAt = 0;
-    for (size_t k = 0; k < host.messages.size(); ++k) {
-      if (host.messages[k].msg == WM_HOST_RUNSTATE) runstateAt = k;
-      if (host.messages[k].msg == WM_HOST_JOURNAL) journalAt.push_back(k);
+    const std::vector<HostMessage> sent = host.HostMessages();
+    for (size_t k = 0; k < sent.size(); ++k) {
+      if (sent[k].msg == WM_HOST_RUNSTATE) runstateAt = k;
+      if (sent[k].msg == WM_HOST_JOURNAL) journalAt.push_back(k);
     }
     if (c.pointLines) {
       EXPECT_LT(journalAt.front(), runstateAt) << c.name;
@@ -121,16 +121,15 @@ TEST_F(RunTest, AMissingKernelEntryIsJournaledAlwaysAndTheRunEndsQuietly) {
       {KernelEntry::CalCirLin, L"0101;Pradelin.dll;CalCirLin=nil, error = 6"},
   };
   for (const auto& [entry, line] : cases) {
-    host.messages.clear();
-    host.lines.clear();
+    host.Clear();
     auto run = StartBody([&](TCalMesure& r) {
       r.PDDllT->ActivJournal = false;
       r.ReportMissingKernelEntry(entry);
     });
     ASSERT_TRUE(WaitEnded(run));
-    ASSERT_EQ(host.lines.size(), 1u);
-    EXPECT_EQ(host.lines[0].first, line);
-    EXPECT_EQ(host.lines[0].second, 0);
+    ASSERT_EQ(host.Journal().size(), 1u);
+    EXPECT_EQ(host.Journal()[0].text, line);
+    EXPECT_EQ(host.Journal()[0].kind, 0);
     EXPECT_EQ(Count(WM_HOST_RUNSTATE, 0), 0u);
     EXPECT_TRUE(window->AM.Down()) << "the window still shows the run";
   }
@@ -150,17 +149,17 @@ TEST_F(RunTest, EcritMessagesJournalsEachClosedPiece) {
       {L"", {}},
   };
   for (const auto& c : cases) {
-    host.lines.clear();
+    host.Clear();
     auto run = StartBody([&](TCalMesure& r) {
       r.PDDllT->ActivJournal = true;
       r.s2 = c.text;
       r.EcritMessages();
     });
     ASSERT_TRUE(WaitEnded(run));
-    ASSERT_EQ(host.lines.size(), c.pieces.size()) << c.text;
+    ASSERT_EQ(host.Journal().size(), c.pieces.size()) << c.text;
     for (size_t k = 0; k < c.pieces.size(); ++k) {
       const std::wstring head = L"*" + window->Caption() + L":" + c.pieces[k] + L" ";
-      EXPECT_NE(host.lines[k].first.find(head), std::wstring::npos) << host.lines[k].first;
+      EXPECT_NE(host.Journal()[k].text.find(head), std::wstring::npos) << host.Journal()[k].text;
     }
   }
 }
@@ -228,7 +227,7 @@ TEST_F(RunTest, AnEndThatPowerOffOvertookTellsTheHostNothingMore) {
   release = true;
   ASSERT_TRUE(WaitEnded(run));
   EXPECT_EQ(Count(WM_HOST_RUNSTATE, 0), 1u);
-  EXPECT_TRUE(host.lines.empty()) << "no line from the run";
+  EXPECT_TRUE(host.Journal().empty()) << "no line from the run";
 }
 
 TEST_F(RunTest, FinMesureStopsWhenTheWindowRefusesTheEnd) {
@@ -243,7 +242,7 @@ TEST_F(RunTest, FinMesureStopsWhenTheWindowRefusesTheEnd) {
   });
   ASSERT_TRUE(WaitEnded(run));
   EXPECT_EQ(Count(WM_HOST_RUNSTATE, 0), 0u);
-  EXPECT_TRUE(host.lines.empty()) << "no line from the run";
+  EXPECT_TRUE(host.Journal().empty()) << "no line from the run";
   DestroyWindow(deaf);
   ClickPower();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "module/time_text.h"
+#include "window/bar_position.h"
 #include "module/host_messages.h"
 #include "window_fixture.h"
 

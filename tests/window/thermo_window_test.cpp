@@ -8,13 +8,14 @@
 #include "tests/forms/forms_fixture.h"
 #include "tests/forms/message_census.h"
 #include "window/thermo_ids.h"
+#include "window/thermo_open.h"
 #include "window/thermo_window.h"
 #include "module/dyn_array.h"
 #include "module/host_messages.h"
 #include "module/module_state.h"
 #include "base/range_error.h"
 #include "module/texts.h"
-#include "tests/support/recorder.h"
+#include "host/kit/host_window.h"
 
 namespace {
 
@@ -65,11 +66,11 @@ class ThermoWindowTest : public ::testing::Test {
 
   size_t Count(UINT msg, WPARAM w, LPARAM l) const {
     size_t n = 0;
-    for (const auto& m : host.messages) n += m.msg == msg && m.wParam == w && m.lParam == l;
+    for (const auto& m : host.HostMessages()) n += m.msg == msg && m.wParam == w && m.lParam == l;
     return n;
   }
 
-  Recorder host;
+  HostWindow host;
   DynArray<AComposant> schematic;
   DynArray<TabLibDll> table;
   DynArray<double> params;
@@ -125,7 +126,9 @@ std::wstring ClassOf(HWND h) {
 }
 
 TEST_F(ThermoWindowTest, CaptionOfAShortTypeName) {
-  window = TThermo::Open(nullptr, Record(1));
+  SharedVarDll r = Record(1);
+  OpenThermoWindow(nullptr, r);
+  window = r->PThermo;
   EXPECT_TRUE(IsWindowVisible(window->Handle()));
   EXPECT_EQ(LoadText(188), L"Measure ");
   EXPECT_EQ(window->Caption(), L"Measure  Thermo4");
@@ -369,19 +372,19 @@ TEST_F(ThermoWindowTest, HelpWithoutOwnEntrySendsNothing) {
   SetName(table[2], L"other.dll");
   Open();
   SendMessageW(window->Handle(), WM_HELP, 0, 0);
-  for (const auto& m : host.messages) EXPECT_NE(m.msg, WM_HOST_HELP);
+  for (const auto& m : host.HostMessages()) EXPECT_NE(m.msg, WM_HOST_HELP);
 }
 
 TEST_F(ThermoWindowTest, BadSchematicIndexFailsConstructionWithoutLeaks) {
   SharedVarDll r = Record(3);
-  EXPECT_THROW(TThermo::Open(nullptr, r), RangeError);
+  EXPECT_THROW(OpenThermoWindow(nullptr, r), RangeError);
   EXPECT_EQ(r.use_count(), 1);
   EXPECT_EQ(r->PThermo, nullptr);
   EXPECT_EQ(ThreadWindowsOfClass(kThermoClassName), 0);
 
   SharedVarDll none = Record(0);
   none->PA = nullptr;
-  EXPECT_THROW(TThermo::Open(nullptr, none), RangeError);
+  EXPECT_THROW(OpenThermoWindow(nullptr, none), RangeError);
   EXPECT_EQ(none.use_count(), 1);
 }
 

@@ -20,7 +20,7 @@
 #include "module/module_state.h"
 #include "host/kit/pump.h"
 #include "host/kit/wait_scale.h"
-#include "tests/support/recorder.h"
+#include "host/kit/host_window.h"
 
 // The kit's bounded wait for the conditions these tests name in the assertion
 // itself: `timeoutMs` is nominal, the wait lasts ScaledMs of it.
@@ -60,8 +60,7 @@ class WindowFixture : public ::testing::Test {
     record = Open();
     window = record->PThermo;
     ASSERT_NE(window, nullptr);
-    host.messages.clear();
-    host.lines.clear();
+    host.Clear();
   }
 
   void TearDown() override {
@@ -101,11 +100,11 @@ class WindowFixture : public ::testing::Test {
 
   size_t Count(UINT msg, WPARAM w) const {
     size_t n = 0;
-    for (const auto& m : host.messages) n += (m.msg == msg && m.wParam == w);
+    for (const auto& m : host.HostMessages()) n += (m.msg == msg && m.wParam == w);
     return n;
   }
 
-  Recorder host;
+  HostWindow host;
   Schematic schematic;
   ModuleTable table;
   DynArray<double> params;

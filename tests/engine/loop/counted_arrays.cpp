@@ -12,6 +12,7 @@ namespace {
 std::atomic<int> live{0};
 std::atomic<int> most{0};
 std::atomic<int> allocated{0};
+std::atomic<int> broken{0};
 constexpr size_t kHeader = 16;
 constexpr unsigned char kGuardByte = 0x41;
 
@@ -34,7 +35,10 @@ void* Allocate(size_t n) {
 void Free(void* p) {
   if (!p) return;
   auto* block = static_cast<unsigned char*>(p) - kHeader;
-  if (BlockBytes(p) == kAnoBytes) --live;
+  if (BlockBytes(p) == kAnoBytes) {
+    if (!GuardIntact(p)) ++broken;
+    --live;
+  }
   std::free(block);
 }
 
@@ -43,9 +47,11 @@ void Free(void* p) {
 int LiveAnoBlocks() { return live.load(); }
 int MostLiveAnoBlocks() { return most.load(); }
 int AnoBlocksAllocated() { return allocated.load(); }
+int BrokenGuards() { return broken.load(); }
 void Reset() {
   most = live.load();
   allocated = 0;
+  broken = 0;
 }
 size_t BlockBytes(const void* p) {
   size_t n;

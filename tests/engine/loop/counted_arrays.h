@@ -12,6 +12,8 @@ inline constexpr size_t kGuardBytes = 64;
 int LiveAnoBlocks();
 int MostLiveAnoBlocks();  // since the last Reset
 int AnoBlocksAllocated();  // since the last Reset
+// Ano blocks freed, since the last Reset, with their guard zone written over.
+int BrokenGuards();
 void Reset();
 // Size in bytes of an array block from `new[]`, read from its header.
 size_t BlockBytes(const void* p);

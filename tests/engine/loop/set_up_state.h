@@ -11,6 +11,7 @@
 
 #include "engine/run_state.h"
 #include "module/host_array.h"
+#include "tests/support/block_arrays.h"
 
 struct LoopShape {
   // One entry per reduced component: true for a branch, false for one that
@@ -77,18 +78,17 @@ inline void SizeAsSetUp(RunState& run, const LoopShape& s, HANDLE mutex) {
   run.VTp2.SetLength(s.INbrComposant + 1);
   for (int64_t i = 0; i <= s.INbrComposant; ++i) run.TP2[i] = run.VTp2[i] = v.VTa;
 
-  TBlockPar& k = run.BlkPar;
-  k.A = run.TA.Var();
-  k.C = run.TC.Var();
-  k.Vm = run.TV.Data();
-  k.Vj = run.TVj.Data();
-  k.Am = run.AV.Data();
-  k.Aj = run.AVj.Data();
-  k.Par = run.TP.Data();
-  k.Par2 = run.TP2.Data();
-  k.TAdr = run.TAdr.Data();
-  k.Gest = run.Gest.Data();
-  v.Dxt = v.Dt / 30;
+  LendArrays(run.BlkPar, {.A = run.TA.Var(),
+                          .C = run.TC.Var(),
+                          .Par = run.TP.Data(),
+                          .Par2 = run.TP2.Data(),
+                          .Vm = run.TV.Data(),
+                          .Vj = run.TVj.Data(),
+                          .Am = run.AV.Data(),
+                          .Aj = run.AVj.Data(),
+                          .TAdr = run.TAdr.Data(),
+                          .Gest = run.Gest.Data()});
+  v.Dxt = v.Dt / param::kDisplayStepsPerSpan;
   v.Dxt2 = v.Dxt;
   run.hMutex = mutex;
 }

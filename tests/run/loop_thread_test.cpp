@@ -76,8 +76,7 @@ TEST_F(LoopThread, ComponentMessagesReachTheJournalFromTheLastSubStepOnly) {
       {"journal off", 2, L"a;b;", false, {}},
   };
   for (const MessageCase& c : cases) {
-    host.lines.clear();
-    host.messages.clear();
+    host.Clear();
     params[param::kJournal] = c.journal ? 1.0 : 0.0;
     record->Dft = 0.05;
     // iB 2: the first Newton call fails, every later one converges.
@@ -87,17 +86,18 @@ TEST_F(LoopThread, ComponentMessagesReachTheJournalFromTheLastSubStepOnly) {
     EXPECT_FALSE(window->AM.Down()) << c.name << ": FinMesure ended the run";
     EXPECT_EQ(Count(WM_HOST_RUNSTATE, 0), 1u) << c.name;
     const size_t ends = c.journal ? 2 : 0;  // "Time reached", then the end line
-    ASSERT_EQ(host.lines.size(), c.pieces.size() + ends) << c.name;
+    const std::vector<JournalLine> lines = host.Journal();
+    ASSERT_EQ(lines.size(), c.pieces.size() + ends) << c.name;
     for (size_t k = 0; k < c.pieces.size(); ++k) {
-      EXPECT_EQ(host.lines[k].first.rfind(PointLine(0.1, c.pieces[k]), 0), 0u)
-          << c.name << ": " << std::string(host.lines[k].first.begin(), host.lines[k].first.end());
-      EXPECT_EQ(host.lines[k].second, kLinePoint);
+      EXPECT_EQ(lines[k].text.rfind(PointLine(0.1, c.pieces[k]), 0), 0u)
+          << c.name << ": " << std::string(lines[k].text.begin(), lines[k].text.end());
+      EXPECT_EQ(lines[k].kind, kLinePoint);
     }
     if (c.journal) {
-      const auto& reached = host.lines[c.pieces.size()];
-      EXPECT_EQ(reached.first.rfind(PointLine(0.2, LoadText(145)), 0), 0u) << c.name;
-      EXPECT_EQ(host.lines.back().second, kLineStartEnd);
-      EXPECT_EQ(host.lines.back().first, L"0101;Pradelin.dll;" + window->Erreur.PanelText(0));
+      const JournalLine& reached = lines[c.pieces.size()];
+      EXPECT_EQ(reached.text.rfind(PointLine(0.2, LoadText(145)), 0), 0u) << c.name;
+      EXPECT_EQ(lines.back().kind, kLineStartEnd);
+      EXPECT_EQ(lines.back().text, L"0101;Pradelin.dll;" + window->Erreur.PanelText(0));
     }
     EXPECT_EQ(kernel.Count(kKitFuncCompo), 4) << c.name;
   }
@@ -124,7 +124,7 @@ TEST_F(LoopThread, AStopRequestEndsTheRunQuietly) {
   const int atStop = kernel.Count(kKitNewton);
   ASSERT_TRUE(Ended(run));
   EXPECT_LE(kernel.Count(kKitNewton), atStop + 1) << "at most the call under way";
-  EXPECT_TRUE(host.lines.empty()) << "no journal line from the thread";
+  EXPECT_TRUE(host.Journal().empty()) << "no journal line from the thread";
   EXPECT_EQ(Count(WM_HOST_RUNSTATE, 0), 1u) << "sent by the window only";
   EXPECT_EQ(ProbeLock(lock), LockState::kFree);
 }
@@ -164,7 +164,7 @@ TEST_F(LoopThread, PowerOffInsideAKernelCallEndsTheRunAfterItQuietly) {
   EXPECT_EQ(static_cast<int>(kernel.Calls().size()), inside + 1) << "only the call under way";
   EXPECT_EQ(kernel.Busy(), 0);
   EXPECT_EQ(ProbeLock(lock), LockState::kFree);
-  EXPECT_TRUE(host.lines.empty());
+  EXPECT_TRUE(host.Journal().empty());
   EXPECT_EQ(Count(WM_HOST_RUNSTATE, 0), 1u);
 }
 
