@@ -49,14 +49,14 @@ TEST_F(StatusLinesTest, PowerOnAndOffShowADateAndATimeInEveryLanguage) {
   for (uint16_t lang : kLanguages) {
     SCOPED_TRACE(lang);
     module::SetLangNum(lang);
-    host.lines.clear();
+    host.Clear();
     Moment a = Moment::Now();
     ClickPower();
     Moment b = Moment::Now();
     ASSERT_TRUE(window->AM.Down());
     EXPECT_TRUE(ReadsAsDateAndTime(Panel0(), text_id::kStart, a, b));
-    ASSERT_FALSE(host.lines.empty());
-    EXPECT_EQ(host.lines[0].first, L"0101;Pradelin.dll;" + Panel0());
+    ASSERT_FALSE(host.Journal().empty());
+    EXPECT_EQ(host.Journal()[0].text, L"0101;Pradelin.dll;" + Panel0());
 
     a = Moment::Now();
     ClickPower();
@@ -70,7 +70,7 @@ TEST_F(StatusLinesTest, TheEndOfARunShowsAndJournalsADateAndATimeInEveryLanguage
   for (uint16_t lang : kLanguages) {
     SCOPED_TRACE(lang);
     module::SetLangNum(lang);
-    host.lines.clear();
+    host.Clear();
     const Moment a = Moment::Now();
     auto run = StartBody([](TCalMesure& r) {
       r.PtInter = true;
@@ -79,8 +79,8 @@ TEST_F(StatusLinesTest, TheEndOfARunShowsAndJournalsADateAndATimeInEveryLanguage
     ASSERT_TRUE(PumpUntil([&] { return run->Ended(); }));
     const Moment b = Moment::Now();
     EXPECT_TRUE(ReadsAsDateAndTime(Panel0(), text_id::kEnd, a, b));
-    ASSERT_FALSE(host.lines.empty());
-    EXPECT_EQ(host.lines.back().first, L"0101;Pradelin.dll;" + Panel0());
+    ASSERT_FALSE(host.Journal().empty());
+    EXPECT_EQ(host.Journal().back().text, L"0101;Pradelin.dll;" + Panel0());
   }
 }
 

@@ -19,7 +19,7 @@
 #include "module/dyn_array.h"
 #include "module/module_state.h"
 #include "module/texts.h"
-#include "tests/support/recorder.h"
+#include "host/kit/host_window.h"
 
 namespace {
 
@@ -315,7 +315,7 @@ class GlyphCoverageTest : public ::testing::TestWithParam<Language> {
     return shown;
   }
 
-  Recorder host;
+  HostWindow host;
   DynArray<AComposant> schematic;
   DynArray<TabLibDll> table;
   DynArray<double> params;
