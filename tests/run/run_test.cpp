@@ -303,6 +303,7 @@ TEST_F(RunTest, ManyPowerCyclesLeakNoThreadOrHandle) {
     ClickPower();
     ClickPower();
     ASSERT_TRUE(WaitEnded(window->Run));
+    host.Clear();  // the host's own log is not the module's memory
   };
   for (int k = 0; k < 10; ++k) cycle();  // warm-up: caches, first-use objects
   PumpFor(50);
