@@ -55,13 +55,16 @@ INSTANTIATE_TEST_SUITE_P(
                 {"line 5: .tend 400000 is beyond the longest end time the window holds, 99:59:59.999999"}},
         EndCase{"nostep", std::string(kHeater) + ".param 1 0\n.tend 2\n", 2,
                 {"line 5: the display step (entry 1) must be above 0"}},
-        // Without an end time the run goes on until the host gives up.
-        EndCase{"noend", kHeater, 4,
+        // No run without an end.
+        EndCase{"noend", kHeater, 2,
+                {"noend.cir: no end time: give one with .tran <step> <end> or .tend <seconds>"}},
+        // A run longer than the host waits for.
+        EndCase{"longrun", std::string(kHeater) + ".tend 100000\n", 4,
                 {"end: the run did not end within ", " ms (3000 ms x wait scale ", "; the window shows "},
                 L"--timeout 3"},
         // A time-out that is not a number is the shortest, not a cast of NaN.
-        EndCase{"noend_nan", kHeater, 4, {"end: the run did not end within ", " ms (1000 ms x wait scale "},
-                L"--timeout nan --hold -1"},
+        EndCase{"longrun_nan", std::string(kHeater) + ".tend 100000\n", 4,
+                {"end: the run did not end within ", " ms (1000 ms x wait scale "}, L"--timeout nan --hold -1"},
         EndCase{"good_nojournal", std::string(kHeater) + ".tend 2\n.journal 0\n", 0,
                 {"end: Time reached (the journal is off: the window's time, 00:00:02:000000, is the last "
                  "display step before the end time 00:00:02:000000)",
