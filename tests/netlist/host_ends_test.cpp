@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"linear", std::string(kHeater) + ".tend 2\n.linear\n", 0,
                 {"warning: line 6: the linear solution computes no temperatures", "end: Time reached ",
                  "readings: none, as the linear solution computes no temperatures"}},
-        EndCase{"onsource", "V1 1 0 12\nR1 1 0 100 rth=40\n.thermometer TH1 V1\n.step 0.5\n.tend 0.2\n", 0,
+        EndCase{"onsource", "V1 1 0 12\nR1 1 0 100 rth=40\n.thermometer TH1 V1\n.step 0.5\n.tend 0.5\n", 0,
                 {"warning: line 3: TH1 measures V1, a voltage source, which does not heat",
                  "readings: onsource.csv (1 rows)"}}),
     [](const auto& info) { return std::string(info.param.name); });
