@@ -7,7 +7,7 @@
 #include "host/netlist/netlist_lines.h"
 #include "host/netlist/netlist_reader.h"
 
-std::string Lower(std::string s) {
+std::string NameKey(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
@@ -25,7 +25,7 @@ bool SplitName(const std::string& name, std::string* type, uint16_t* rank) {
   return true;
 }
 
-bool IsGroundNode(const std::string& node) { return node == "0" || Lower(node) == "gnd"; }
+bool IsGroundNode(const std::string& node) { return node == "0" || NameKey(node) == "gnd"; }
 
 double Netlist::Param(int index, double otherwise) const {
   double v = otherwise;
@@ -42,9 +42,9 @@ int Netlist::ParamLine(int index) const {
 }
 
 const NetElement* Netlist::Find(const std::string& name) const {
-  const std::string key = Lower(name);
+  const std::string key = NameKey(name);
   for (const NetElement& e : elements)
-    if (Lower(e.name) == key) return &e;
+    if (NameKey(e.name) == key) return &e;
   return nullptr;
 }
 

@@ -23,7 +23,7 @@ bool Number(const NetCard& c, size_t k, double* out) {
 // A second card for what one card sets is refused, as a second thermometer
 // of one name is: which one meant the user?
 bool Once(NetReader& rd, const NetCard& c, const std::string& what) {
-  const std::string verb = Lower(c.words[0]);
+  const std::string verb = NameKey(c.words[0]);
   const auto [it, added] = rd.once.emplace(what, std::make_pair(verb, c.At()));
   if (added) return true;
   const auto& [first, at] = it->second;
@@ -58,7 +58,7 @@ bool ReadTend(NetReader& rd, const NetCard& c) {
 bool ReadTran(NetReader& rd, const NetCard& c) {
   const std::vector<std::string>& w = c.words;
   size_t n = w.size();
-  if (n > 1 && Lower(w[n - 1]) == "uic") --n;  // every run starts from its own state
+  if (n > 1 && NameKey(w[n - 1]) == "uic") --n;  // every run starts from its own state
   const std::string usage = "expected: .tran <step> <end> [<start> [<largest step>]] [uic]";
   if (n < 3 || n > 5) return rd.Fail(c, usage);
   double v[4] = {};
@@ -139,7 +139,7 @@ bool KnownButUnused(NetReader& rd, const NetCard& c, const std::string& verb) {
 }  // namespace
 
 bool ReadDotCard(NetReader& rd, const NetCard& c) {
-  const std::string verb = Lower(c.words[0]);
+  const std::string verb = NameKey(c.words[0]);
   if (verb == ".end") {
     if (c.words.size() != 1) return rd.Fail(c, ".end takes nothing");
     if (!c.file.empty()) return rd.Fail(c, ".end ends the netlist itself, not a file it includes");

@@ -47,7 +47,7 @@ std::string ThermometerFault(const Netlist& net, NetThermometer& t) {
   if (net.Find(t.name)) return at + t.name + " is already an element";
   // A thermometer's element is found by type name and number.
   for (const NetElement& o : net.elements)
-    if (Lower(o.type) == Lower(t.type) && o.rank == t.rank)
+    if (NameKey(o.type) == NameKey(t.type) && o.rank == t.rank)
       return at + t.name + " and " + o.name + " (" + Where(o.file, o.line) + ") have the same type name and number: the schematic could not tell them apart";
   return "";
 }

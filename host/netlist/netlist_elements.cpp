@@ -19,14 +19,14 @@ bool IsNameText(const std::string& name) {
 
 // The node as first written, whatever its case now.
 std::string Node(NetReader& rd, const std::string& node) {
-  return rd.nodes.emplace(Lower(node), node).first->second;
+  return rd.nodes.emplace(NameKey(node), node).first->second;
 }
 
 // A name is its own whatever its case; a name of letters then a number is
 // also the schematic's type name and number, which must be its own.
 bool TakeName(NetReader& rd, const NetCard& c, NetElement* e) {
   const std::string& name = c.words[0];
-  const auto [it, added] = rd.names.emplace(Lower(name), std::make_pair(name, c.At()));
+  const auto [it, added] = rd.names.emplace(NameKey(name), std::make_pair(name, c.At()));
   if (!added)
     return rd.Fail(c, it->second.first == name
                           ? "a second element " + name
@@ -51,7 +51,7 @@ bool ReadOptions(NetReader& rd, const NetCard& c, size_t k, NetElement* e) {
   const std::vector<std::string>& w = c.words;
   for (; k < w.size(); ++k) {
     const size_t eq = w[k].find('=');
-    const auto key = keys.find(Lower(w[k].substr(0, eq)));
+    const auto key = keys.find(NameKey(w[k].substr(0, eq)));
     if (eq == std::string::npos || key == keys.end())
       return rd.Fail(c, "unknown option " + w[k] + " for " + w[0]);
     if (!ParseSiNumber(w[k].substr(eq + 1), &e->values[key->second])) return rd.Fail(c, "bad value in " + w[k]);
@@ -85,7 +85,7 @@ bool CheckValues(NetReader& rd, const NetCard& c, const NetElement& e) {
 
 bool ReadSourceValue(const std::vector<std::string>& w, size_t* k, NetElement* e, std::string* why) {
   // ngspice's "DC" before the value says what a bare value says.
-  if (*k + 1 < w.size() && Lower(w[*k]) == "dc") ++*k;
+  if (*k + 1 < w.size() && NameKey(w[*k]) == "dc") ++*k;
   if (!ParseSiNumber(w[*k], &e->values[ref::value::kMain])) {
     *why = "bad value " + w[*k] + " for " + w[0];
     return false;
@@ -98,7 +98,7 @@ std::string SameNumber(NetReader& rd, char letter, uint16_t rank, const std::str
                        const std::string& at) {
   const auto [it, added] = rd.numbered.emplace(std::make_pair(letter, rank), std::make_pair(name, at));
   if (added) return "";
-  if (Lower(it->second.first) == Lower(name))
+  if (NameKey(it->second.first) == NameKey(name))
     return letter == kProbeLetter ? "a second thermometer " + name + " (the first is on " + it->second.second + ")"
                                   : "a second element " + name;
   return name + " and " + it->second.first + " (" + it->second.second +

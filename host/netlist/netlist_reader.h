@@ -39,7 +39,8 @@ struct NetReader {
   }
 };
 
-std::string Lower(std::string s);
+// A name in lower case: one text for every spelling of one name.
+std::string NameKey(std::string s);
 
 // Each false with `rd.r.error` set.
 bool ReadDotCard(NetReader& rd, const NetCard& c);
