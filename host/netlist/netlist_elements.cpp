@@ -1,5 +1,6 @@
 // Element cards: R, V, I, C and D, any name after the letter.
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -16,6 +17,9 @@ bool IsNameText(const std::string& name) {
     if (static_cast<unsigned char>(c) <= ' ' || c == '=' || c == '(' || c == ')' || c == ',') return false;
   return true;
 }
+
+// A value a scale carried past the largest double means nothing.
+bool ElementValue(const std::string& word, double* v) { return ParseSiNumber(word, v) && std::isfinite(*v); }
 
 // The node as first written, whatever its case now.
 std::string Node(NetReader& rd, const std::string& node) {
@@ -54,7 +58,7 @@ bool ReadOptions(NetReader& rd, const NetCard& c, size_t k, NetElement* e) {
     const auto key = keys.find(NameKey(w[k].substr(0, eq)));
     if (eq == std::string::npos || key == keys.end())
       return rd.Fail(c, "unknown option " + w[k] + " for " + w[0]);
-    if (!ParseSiNumber(w[k].substr(eq + 1), &e->values[key->second])) return rd.Fail(c, "bad value in " + w[k]);
+    if (!ElementValue(w[k].substr(eq + 1), &e->values[key->second])) return rd.Fail(c, "bad value in " + w[k]);
   }
   return true;
 }
@@ -86,7 +90,7 @@ bool CheckValues(NetReader& rd, const NetCard& c, const NetElement& e) {
 bool ReadSourceValue(const std::vector<std::string>& w, size_t* k, NetElement* e, std::string* why) {
   // ngspice's "DC" before the value says what a bare value says.
   if (*k + 1 < w.size() && NameKey(w[*k]) == "dc") ++*k;
-  if (!ParseSiNumber(w[*k], &e->values[ref::value::kMain])) {
+  if (!ElementValue(w[*k], &e->values[ref::value::kMain])) {
     *why = "bad value " + w[*k] + " for " + w[0];
     return false;
   }
@@ -131,7 +135,7 @@ bool ReadElement(NetReader& rd, const NetCard& c) {
     e.values[ref::value::kAlpha] = 1;
   } else if (e.letter == 'V' || e.letter == 'I') {
     if (std::string why; !ReadSourceValue(w, &k, &e, &why)) return rd.Fail(c, why);
-  } else if (!ParseSiNumber(w[k++], &e.values[ref::value::kMain])) {
+  } else if (!ElementValue(w[k++], &e.values[ref::value::kMain])) {
     return rd.Fail(c, "bad value " + w[3] + " for " + w[0]);
   }
   if (!ReadOptions(rd, c, k, &e) || !CheckValues(rd, c, e)) return false;

@@ -92,7 +92,10 @@ std::string NetCard::At() const {
 
 NetLines SplitCards(const std::string& text, const std::string& file) {
   NetLines r;
-  const std::vector<std::string_view> lines = PhysicalLines(text);
+  // Editors on Windows may begin a UTF-8 file with its byte-order mark.
+  std::string_view body(text);
+  if (body.substr(0, 3) == "\xef\xbb\xbf") body.remove_prefix(3);
+  const std::vector<std::string_view> lines = PhysicalLines(body);
   int controlAt = 0;  // the line of an open .control, 0 outside one
   bool joinable = false;
   for (size_t k = 0; k < lines.size(); ++k) {

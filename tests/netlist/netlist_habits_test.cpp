@@ -100,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         Spelling{"dc", "V1 1 0 DC 12\nR1 1 0 100 rth=40 cth=0.5\n.thermometer TH1 R1\n.tran 0.5 10\n"},
         Spelling{"step_tend", "V1 1 0 12\nR1 1 0 100 rth=40 cth=0.5\n.thermometer TH1 R1\n.step 0.5\n.tend 10\n"},
         Spelling{"tran_uic", "V1 1 0 12\nR1 1 0 100 rth=40 cth=0.5\n.thermometer TH1 R1\n.tran 0.5 10 0 uic\n"},
+        Spelling{"byte_order_mark", "\xef\xbb\xbfV1 1 0 12\nR1 1 0 100 rth=40 cth=0.5\n.thermometer TH1 R1\n.tran 0.5 10\n"},
         Spelling{"title", "A heater deck\nV1 1 0 12\nR1 1 0 100 rth=40 cth=0.5\n.thermometer TH1 R1\n.tran 0.5 10\n"},
         Spelling{"unused_cards",
                  "V1 1 0 12\nR1 1 0 100 rth=40 cth=0.5\n.options reltol=1e-4\n.control\nrun\nplot v(1)\n"
