@@ -58,7 +58,7 @@ NetCircuit BuildSchematic(const Netlist& net, Schematic* schematic) {
     const NetElement* target = net.Find(t.target);
     if (!target) continue;
     const int probe = schematic->Add(ref::kind::kProbe, Widen(t.type), t.rank, 2);
-    schematic->DependsOn(probe, Widen(t.target));
+    schematic->DependsOn(probe, Widen(t.targetRecord.empty() ? target->Record() : t.targetRecord));
     c.thermometers.push_back(probe);
     c.index[t.name] = probe;
     pinOn(target->node[0], probe, 0);

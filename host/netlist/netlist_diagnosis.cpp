@@ -45,7 +45,7 @@ Drawing Draw(const Netlist& net) {
     // thermometer's text, the last match winning.
     std::string type;
     uint16_t rank = 0;
-    if (SplitName(t.target, &type, &rank))
+    if (SplitName(t.targetRecord.empty() ? t.target : t.targetRecord, &type, &rank))
       for (size_t k = 0; k < net.elements.size(); ++k)
         if (net.elements[k].type == type && net.elements[k].rank == rank) p.measures = static_cast<int>(k);
     d.parts.push_back(p);

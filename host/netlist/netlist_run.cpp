@@ -239,7 +239,9 @@ std::vector<NetReading> NetlistRun::Readings(size_t k) const {
 std::vector<NetReading> NetlistRun::JournalReadings(size_t k) const {
   std::vector<NetReading> r;
   if (k >= windows_.size()) return r;
-  const std::wstring target = Widen(net_.thermometers.at(k).target);
+  // The journal names the element as the schematic does.
+  const NetThermometer& t = net_.thermometers.at(k);
+  const std::wstring target = Widen(t.targetRecord.empty() ? t.target : t.targetRecord);
   for (const auto& [time, piece] : RunLines(Journal(), windows_[k].Caption())) {
     std::wstring name;
     double celsius = 0;

@@ -55,13 +55,16 @@ INSTANTIATE_TEST_SUITE_P(
                 {"line 5: .tend 400000 is beyond the longest end time the window holds, 99:59:59.999999"}},
         EndCase{"nostep", std::string(kHeater) + ".param 1 0\n.tend 2\n", 2,
                 {"line 5: the display step (entry 1) must be above 0"}},
-        // Without an end time the run goes on until the host gives up.
-        EndCase{"noend", kHeater, 4,
+        // No run without an end.
+        EndCase{"noend", kHeater, 2,
+                {"noend.cir: no end time: give one with .tran <step> <end> or .tend <seconds>"}},
+        // A run longer than the host waits for.
+        EndCase{"longrun", std::string(kHeater) + ".tend 100000\n", 4,
                 {"end: the run did not end within ", " ms (3000 ms x wait scale ", "; the window shows "},
                 L"--timeout 3"},
         // A time-out that is not a number is the shortest, not a cast of NaN.
-        EndCase{"noend_nan", kHeater, 4, {"end: the run did not end within ", " ms (1000 ms x wait scale "},
-                L"--timeout nan --hold -1"},
+        EndCase{"longrun_nan", std::string(kHeater) + ".tend 100000\n", 4,
+                {"end: the run did not end within ", " ms (1000 ms x wait scale "}, L"--timeout nan --hold -1"},
         EndCase{"good_nojournal", std::string(kHeater) + ".tend 2\n.journal 0\n", 0,
                 {"end: Time reached (the journal is off: the window's time, 00:00:02:000000, is the last "
                  "display step before the end time 00:00:02:000000)",
@@ -73,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"linear", std::string(kHeater) + ".tend 2\n.linear\n", 0,
                 {"warning: line 6: the linear solution computes no temperatures", "end: Time reached ",
                  "readings: none, as the linear solution computes no temperatures"}},
-        EndCase{"onsource", "V1 1 0 12\nR1 1 0 100 rth=40\n.thermometer TH1 V1\n.step 0.5\n.tend 0.2\n", 0,
+        EndCase{"onsource", "V1 1 0 12\nR1 1 0 100 rth=40\n.thermometer TH1 V1\n.step 0.5\n.tend 0.5\n", 0,
                 {"warning: line 3: TH1 measures V1, a voltage source, which does not heat",
                  "readings: onsource.csv (1 rows)"}}),
     [](const auto& info) { return std::string(info.param.name); });
