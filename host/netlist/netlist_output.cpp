@@ -1,6 +1,12 @@
 #include "host/netlist/netlist_output.h"
 
+#include <windows.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include "host/kit/text.h"
 
 namespace {
 
@@ -16,6 +22,8 @@ std::string Quoted(const std::string& s) {
   for (char c : s) q += c == '\'' ? std::string("''") : std::string(1, c);
   return q + "'";
 }
+
+std::string Reason(int error) { return error ? std::strerror(error) : "the write failed"; }
 
 }  // namespace
 
@@ -70,6 +78,21 @@ std::string GnuplotText(const std::string& name, const std::string& title, const
             " linewidth 2 title " + Quoted(label);
   }
   return s + plot + "\n";
+}
+
+std::string WriteTextFile(const std::wstring& path, const std::string& text) {
+  const std::string named = "cannot write " + Narrow(path) + ": ";
+  errno = 0;
+  std::FILE* f = _wfopen(path.c_str(), L"wb");
+  if (!f) return named + Reason(errno);
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  const int writeErrno = errno;
+  const bool flushed = written && std::fflush(f) == 0;
+  const int flushErrno = errno;
+  const bool closed = std::fclose(f) == 0;
+  if (written && flushed && closed) return "";
+  DeleteFileW(path.c_str());
+  return named + Reason(!written ? writeErrno : !flushed ? flushErrno : errno);
 }
 
 std::vector<std::string> TableLines(const ReadingTable& t) {
