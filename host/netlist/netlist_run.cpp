@@ -284,5 +284,13 @@ NetEnd NetlistRun::End(size_t k) const {
 }
 
 std::vector<std::string> NetlistRun::Diagnosis(size_t k) const {
-  return DiagnoseCircuit(net_, k);
+  std::vector<std::string> found = DiagnoseCircuit(net_, k);
+  // Nothing wrong in how it is connected: then what in its values ended it.
+  if (found.empty() && k < windows_.size()) {
+    std::vector<TimedReading> readings;
+    for (const NetReading& r : Readings(k)) readings.push_back({r.time, r.celsius});
+    found = DiagnoseKernelEnd(net_, k, readings, Narrow(windows_[k].Time()));
+  }
+  for (std::string& f : FloatingParts(net_)) found.push_back(std::move(f));
+  return found;
 }

@@ -88,7 +88,9 @@ class NetlistRun {
   std::wstring EndMessage(size_t k = 0) const;
   NetEnd End(size_t k = 0) const;
   // The host's own reading of the circuit of thermometer k, in SPICE terms:
-  // what the engine's circuit checks refuse, and more.
+  // what the engine's circuit checks refuse, and more; with nothing wrong in
+  // how it is connected, what in its values most likely ended the run; then
+  // the parts that no thermometer's circuit reaches.
   std::vector<std::string> Diagnosis(size_t k = 0) const;
   // The display step in seconds and whether the journal switch is on, as
   // the parameter block has them.
