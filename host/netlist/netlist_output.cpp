@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <io.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -82,16 +84,24 @@ std::string GnuplotText(const std::string& name, const std::string& title, const
 
 std::string WriteTextFile(const std::wstring& path, const std::string& text) {
   const std::string named = "cannot write " + Narrow(path) + ": ";
+  // Windows refuses to open such a file for writing; a process with the
+  // rights to override it (Wine under root) must not overwrite it either.
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    return named + "the file is read-only";
   errno = 0;
   std::FILE* f = _wfopen(path.c_str(), L"wb");
   if (!f) return named + Reason(errno);
+  // Only a file on a disk is removed after a failure, never a device.
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
+  const bool onDisk = handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK;
   const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   const int writeErrno = errno;
   const bool flushed = written && std::fflush(f) == 0;
   const int flushErrno = errno;
   const bool closed = std::fclose(f) == 0;
   if (written && flushed && closed) return "";
-  DeleteFileW(path.c_str());
+  if (onDisk) DeleteFileW(path.c_str());
   return named + Reason(!written ? writeErrno : !flushed ? flushErrno : errno);
 }
 
