@@ -238,12 +238,14 @@ std::wstring NetlistRun::Text(uint16_t number) const {
   return n > 0 && text ? std::wstring(text, static_cast<size_t>(n)) : std::wstring();
 }
 
-double NetlistRun::LastStepShown(size_t k) const {
+double NetlistRun::LastStepShown(size_t k, double lastStep) const {
   // The window's field holds up to 99:59:59.999999; beyond it the time of
-  // the probe's last reading, the same display time, tells.
+  // the probe's last reading, taken at the same display, tells.
   double shown = -1;
-  if (TimeTextSeconds(windows_.at(k).Time(), &shown) && shown * 1e6 < static_cast<double>(kLongestEndTimeUs))
+  if (lastStep * 1e6 < static_cast<double>(kLongestEndTimeUs)) {
+    TimeTextSeconds(windows_.at(k).Time(), &shown);
     return shown;
+  }
   const std::vector<NetReading> r = Readings(k);
   return r.empty() ? shown : r.back().time;
 }
@@ -253,12 +255,13 @@ bool NetlistRun::EndedAtLastStep(size_t k, double endTime) const {
   // the end time, or its first step when that is already past it, and at no
   // other moment.
   const double dt = DisplayStep();
-  const double shown = LastStepShown(k);
-  if (endTime / dt > kMostStepsWalked) return std::fabs(std::floor(endTime / dt) * dt - shown) < dt / 2;
+  double lastStep = std::floor(endTime / dt) * dt;
+  if (endTime / dt > kMostStepsWalked)
+    return std::fabs(lastStep - LastStepShown(k, lastStep)) < dt / 2;
   // The engine's own repeated addition, so that both see the same sums.
-  double lastStep = dt;
+  lastStep = dt;
   for (double x = dt + dt; !(x > endTime); x += dt) lastStep = x;
-  return StampedSeconds(lastStep) == shown;
+  return StampedSeconds(lastStep) == LastStepShown(k, lastStep);
 }
 
 NetEnd NetlistRun::End(size_t k) const {

@@ -108,7 +108,7 @@ class NetlistRun {
   void ArrangeWindows() const;
   // Text `number` of the string table in the run's language, else English.
   std::wstring Text(uint16_t number) const;
-  double LastStepShown(size_t k) const;
+  double LastStepShown(size_t k, double lastStep) const;
   bool EndedAtLastStep(size_t k, double endTime) const;
 
   Netlist net_;
