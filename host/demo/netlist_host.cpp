@@ -44,7 +44,8 @@ bool progressShown = false;
 void Print(const std::string& s) {
   if (progressShown) std::fputc('\n', stdout);
   progressShown = false;
-  std::fputs(s.c_str(), stdout);
+  // All of it: a netlist's text quoted in a message may hold a NUL.
+  std::fwrite(s.data(), 1, s.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }

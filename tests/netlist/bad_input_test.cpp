@@ -2,7 +2,8 @@
 // its line (the host's exit 2), or measured through Pradelin.dll to an end
 // whose exit status is true: 0 only when every window's run sent "Time
 // reached" and shows its last display step; none crashes or outlasts its
-// bound. PRADELIN_BAD_INPUT_SEED replays a run, PRADELIN_BAD_INPUT_CASES
+// bound. The first cases of each kind also run through netlist_host.exe,
+// whose exit status must be the same. PRADELIN_BAD_INPUT_SEED replays a run, PRADELIN_BAD_INPUT_CASES
 // sets the count.
 #include <gtest/gtest.h>
 
@@ -18,10 +19,13 @@
 #include "host/kit/wait_scale.h"
 #include "host/netlist/netlist_run.h"
 #include "host/netlist/netlist_run_journal.h"
+#include "tests/netlist/host_process.h"
 
 namespace {
 
 constexpr int kRunMs = 2000;  // nominal bound of one run
+// Cases also run through netlist_host.exe, whose exit status must agree.
+constexpr int kThroughTheHost = 12;
 
 const char* const kBases[] = {
     "* heater\nV1 1 0 12\nR1 1 0 100 alpha=0 rth=40 cth=0.5\n.thermometer TH1 R1\n.step 0.5\n.tend 1\n.end\n",
@@ -149,7 +153,7 @@ std::string Measured(const Netlist& net, int* status) {
 TEST(BadInput, EveryMutatedNetlistIsRefusedByLineOrEndsWithATrueStatus) {
   const uint64_t seed = EnvSeed("PRADELIN_BAD_INPUT_SEED", FreshSeed());
   const int cases = static_cast<int>(EnvNumber("PRADELIN_BAD_INPUT_CASES", 200));
-  int refused = 0, measured = 0, good = 0, timedOut = 0;
+  int refused = 0, measured = 0, good = 0, timedOut = 0, throughHost = 0;
   const auto start = BenchClock::now();
   for (int n = 0; n < cases; ++n) {
     SeededRng rng(SeededRng::CaseSeed(seed, static_cast<uint64_t>(n)));
@@ -160,6 +164,13 @@ TEST(BadInput, EveryMutatedNetlistIsRefusedByLineOrEndsWithATrueStatus) {
     if (!read.error.empty()) {
       ++refused;
       EXPECT_EQ(BadRefusal(read.error, text), "") << label;
+      if (refused <= kThroughTheHost) {
+        const std::wstring folder = CaseFolder(L"netlist_bad_input");
+        const HostOutput out =
+            RunNetlistHost(L"\"" + WriteCaseFile(folder, L"refused.cir", text) + L"\"", folder, 60000);
+        EXPECT_EQ(out.exit, static_cast<unsigned long>(net_exit::kBadNetlist)) << label << "\n" << out.out;
+        EXPECT_NE(out.out.find(read.error), std::string::npos) << label << "\n" << out.out;
+      }
       continue;
     }
     ++measured;
@@ -170,9 +181,17 @@ TEST(BadInput, EveryMutatedNetlistIsRefusedByLineOrEndsWithATrueStatus) {
     EXPECT_LT(MillisSince(began), ScaledMs(kRunMs + 8000)) << label;
     good += status == net_exit::kGood;
     timedOut += status == net_exit::kTimeOut;
+    if (status == net_exit::kTimeOut || throughHost >= kThroughTheHost) continue;
+    ++throughHost;
+    const std::wstring folder = CaseFolder(L"netlist_bad_input");
+    const std::wstring file = WriteCaseFile(folder, L"case.cir", text);
+    const HostOutput out = RunNetlistHost(L"\"" + file + L"\" --timeout 2", folder, kRunMs + 60000);
+    ASSERT_TRUE(out.finished) << label << "\n" << out.out;
+    EXPECT_EQ(static_cast<int>(out.exit), status) << label << "\n" << out.out;
   }
-  std::printf("%d mutated netlists: %d refused by line, %d measured (%d ended by time, %d past the bound) in %.1f s\n",
-              cases, refused, measured, good, timedOut, MillisSince(start) / 1000);
+  std::printf("%d mutated netlists: %d refused by line, %d measured (%d ended by time, %d past the bound) in %.1f s; "
+              "the first %d of each also through netlist_host.exe\n",
+              cases, refused, measured, good, timedOut, MillisSince(start) / 1000, kThroughTheHost);
 }
 
 }  // namespace
