@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kRunMs = 2000;  // nominal bound of one run
+constexpr int kRunMs = 1000;  // nominal bound of one run: a case runs a few display steps
 // Cases also run through netlist_host.exe, whose exit status must agree.
 constexpr int kThroughTheHost = 12;
 
