@@ -113,10 +113,8 @@ LRESULT HostWindow::Handle(UINT msg, WPARAM w, LPARAM l) {
     case WM_HOST_GETBUFFER: result = buffers_.Get(w); break;
     case WM_HOST_JOURNAL:
       buffers_.Journal(w, l, m.fromOther);
-      if (onJournal) {
-        const auto lines = buffers_.Lines();
-        if (!lines.empty()) onJournal(lines.back());
-      }
+      // The line just recorded, not a copy of the whole journal per line.
+      if (onJournal && buffers_.LineCount() > 0) onJournal(buffers_.LastLine());
       break;
     case WM_HOST_FREEBUFFER: buffers_.Free(w); break;
     case WM_HOST_INSTANCE:

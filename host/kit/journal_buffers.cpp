@@ -34,7 +34,7 @@ JournalBuffers::JournalBuffers() = default;
 // A buffer not freed yet may still be written by a module thread that is
 // between its sends, so its memory outlives the log.
 JournalBuffers::~JournalBuffers() {
-  for (auto& b : buffers_)
+  for (auto& [p, b] : buffers_)
     if (b->state != State::Freed) b->units.release();
 }
 
@@ -52,7 +52,7 @@ LRESULT JournalBuffers::Get(WPARAM units) {
   std::fill_n(b->units.get(), kUnits, kFill);
   std::fill_n(b->units.get() + kUnits, kGuardUnits, kGuard);
   const auto p = reinterpret_cast<LRESULT>(b->units.get());
-  buffers_.push_back(std::move(b));
+  buffers_.emplace(static_cast<WPARAM>(p), std::move(b));
   return p;
 }
 
@@ -99,6 +99,8 @@ void JournalBuffers::Free(WPARAM buffer) {
   if (!GuardIntact(*b)) Fault("write past the 10000 units of " + Hex(buffer));
   b->state = State::Freed;
   std::fill_n(b->units.get(), kUnits, kPoison);
+  freed_.push_back(buffer);
+  ReleaseFreedLocked(kWatched);
 }
 
 void JournalBuffers::Refuse(bool refuse) {
@@ -111,6 +113,21 @@ std::vector<JournalLine> JournalBuffers::Lines() const {
   return lines_;
 }
 
+JournalLine JournalBuffers::LastLine() const {
+  std::lock_guard g(lock_);
+  return lines_.empty() ? JournalLine{} : lines_.back();
+}
+
+size_t JournalBuffers::LineCount() const {
+  std::lock_guard g(lock_);
+  return lines_.size();
+}
+
+size_t JournalBuffers::Held() const {
+  std::lock_guard g(lock_);
+  return buffers_.size();
+}
+
 std::vector<std::string> JournalBuffers::Faults() const {
   std::lock_guard g(lock_);
   AuditFreedLocked();
@@ -120,26 +137,36 @@ std::vector<std::string> JournalBuffers::Faults() const {
 void JournalBuffers::DropFreed() {
   // One lock: a buffer freed meanwhile is not given back unaudited.
   std::lock_guard g(lock_);
-  AuditFreedLocked();
-  std::erase_if(buffers_, [](const auto& b) { return b->state == State::Freed; });
+  ReleaseFreedLocked(0);
+}
+
+void JournalBuffers::ReleaseFreedLocked(size_t keep) {
+  while (freed_.size() > keep) {
+    const auto it = buffers_.find(freed_.front());
+    freed_.pop_front();
+    if (it == buffers_.end()) continue;
+    AuditLocked(*it->second);
+    buffers_.erase(it);
+  }
 }
 
 void JournalBuffers::AuditFreedLocked() const {
-  for (const auto& b : buffers_) {
-    if (b->state != State::Freed || b->auditedLate) continue;
-    const wchar_t* u = b->units.get();
-    if (std::any_of(u, u + kUnits, [](wchar_t c) { return c != kPoison; }) || !GuardIntact(*b)) {
-      b->auditedLate = true;
-      faults_.push_back("write after FREEBUFFER into " +
-                        Hex(reinterpret_cast<uintptr_t>(u)));
-    }
+  for (WPARAM p : freed_)
+    if (const auto it = buffers_.find(p); it != buffers_.end()) AuditLocked(*it->second);
+}
+
+void JournalBuffers::AuditLocked(const Buffer& b) const {
+  if (b.state != State::Freed || b.auditedLate) return;
+  const wchar_t* u = b.units.get();
+  if (std::any_of(u, u + kUnits, [](wchar_t c) { return c != kPoison; }) || !GuardIntact(b)) {
+    b.auditedLate = true;
+    faults_.push_back("write after FREEBUFFER into " + Hex(reinterpret_cast<uintptr_t>(u)));
   }
 }
 
 int JournalBuffers::Outstanding() const {
   std::lock_guard g(lock_);
-  return static_cast<int>(std::count_if(buffers_.begin(), buffers_.end(),
-                                        [](const auto& b) { return b->state != State::Freed; }));
+  return static_cast<int>(buffers_.size() - freed_.size());
 }
 
 int JournalBuffers::Refused() const {
@@ -156,9 +183,8 @@ void JournalBuffers::Clear() {
 }
 
 JournalBuffers::Buffer* JournalBuffers::Find(WPARAM p) {
-  for (auto& b : buffers_)
-    if (reinterpret_cast<WPARAM>(b->units.get()) == p) return b.get();
-  return nullptr;
+  const auto it = buffers_.find(p);
+  return it == buffers_.end() ? nullptr : it->second.get();
 }
 
 void JournalBuffers::Fault(std::string text) { faults_.push_back(std::move(text)); }

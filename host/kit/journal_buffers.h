@@ -1,16 +1,21 @@
 // The host's side of the journal-buffer protocol, with checks: each line is
 // GETBUFFER (10000 units), JOURNAL (buffer, kind), FREEBUFFER (buffer).
 // Buffers carry a guard zone behind the 10000 units, are pre-filled with a
-// non-zero unit so that a missing terminator shows, and are poisoned, not
-// released, when freed so that a late write shows too.
+// non-zero unit so that a missing terminator shows, and are poisoned when
+// freed and watched for a while, so that a late write or a late message
+// about them shows too. Past the last kWatched freed buffers one is audited
+// and given back: a long run holds a bounded number of buffers, each found
+// in constant time.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct JournalLine {
@@ -26,6 +31,9 @@ class JournalBuffers {
  public:
   static constexpr size_t kUnits = 10000;
   static constexpr size_t kGuardUnits = 64;
+  // Freed buffers kept poisoned, so that a late write into one, or a late
+  // JOURNAL or second FREEBUFFER of one, is told as such.
+  static constexpr size_t kWatched = 64;
 
   JournalBuffers();
   ~JournalBuffers();
@@ -42,10 +50,15 @@ class JournalBuffers {
 
   // [any thread] Snapshots. Faults() also audits freed buffers for late writes.
   std::vector<JournalLine> Lines() const;
+  // The last line recorded; an empty line when there is none.
+  JournalLine LastLine() const;
+  size_t LineCount() const;
+  // Buffers held now: lent and not freed, and freed ones still watched.
+  size_t Held() const;
   std::vector<std::string> Faults() const;
   int Outstanding() const;  // handed out, not freed yet
-  // Audits the freed buffers for late writes (see Faults) and gives them back;
-  // long runs would otherwise keep every buffer they were lent.
+  // Audits the freed buffers for late writes (see Faults) and gives them
+  // back at once, watched or not.
   void DropFreed();
   int Refused() const;      // GETBUFFERs answered with 0
   void Clear();
@@ -55,17 +68,22 @@ class JournalBuffers {
   struct Buffer {
     std::unique_ptr<wchar_t[]> units;
     State state = State::Handed;
-    bool auditedLate = false;
+    mutable bool auditedLate = false;  // its late write told once
   };
 
   Buffer* Find(WPARAM p);  // [lock held]
   void Fault(std::string text);  // [lock held]
   // Records a late write into any freed buffer not audited yet. [lock held]
   void AuditFreedLocked() const;
+  void AuditLocked(const Buffer& b) const;
+  // Gives back the oldest freed buffers beyond the last `keep`. [lock held]
+  void ReleaseFreedLocked(size_t keep);
   bool GuardIntact(const Buffer& b) const;
 
   mutable std::mutex lock_;
-  std::vector<std::unique_ptr<Buffer>> buffers_;
+  // Every buffer lent and not given back yet, by its address.
+  std::unordered_map<WPARAM, std::unique_ptr<Buffer>> buffers_;
+  std::deque<WPARAM> freed_;  // the freed ones still held, oldest first
   mutable std::vector<JournalLine> lines_;
   mutable std::vector<std::string> faults_;
   bool refuse_ = false;

@@ -1,7 +1,11 @@
 #include "host/netlist/netlist_diagnosis.h"
 
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
+
+#include "module/host_records.h"
 
 namespace {
 
@@ -25,6 +29,19 @@ std::string Joined(const std::vector<std::string>& words) {
 }
 
 std::string At(const Part& p) { return p.name + " (line " + std::to_string(p.line) + ")"; }
+
+std::string Number(double v) {
+  char b[40];
+  std::snprintf(b, sizeof b, "%.6g", v);
+  return b;
+}
+
+// "<card> N (line L)", or the default when no card set it.
+std::string CardAt(const Netlist& net, int index, const char* card, double fallback) {
+  const int line = net.ParamLine(index);
+  return line ? std::string(card) + " " + Number(net.Param(index, fallback)) + " (line " + std::to_string(line) + ")"
+              : "the default " + std::string(card) + " " + Number(fallback);
+}
 
 struct Drawing {
   std::vector<Part> parts;
@@ -157,6 +174,69 @@ std::vector<std::string> DiagnoseCircuit(const Netlist& net, size_t thermometer)
     if (!other && !sources.empty())
       found.push_back("current sources only: node " + n + " connects nothing but " + Joined(sources) +
                       ", whose currents cannot flow anywhere else");
+  }
+  return found;
+}
+
+std::vector<std::string> FloatingParts(const Netlist& net) {
+  std::vector<std::string> found;
+  const Drawing d = Draw(net);
+  std::vector<bool> reached(d.parts.size(), false);
+  for (size_t t = 0; t < net.thermometers.size(); ++t) {
+    const std::vector<bool> in = CircuitOf(d, static_cast<int>(net.elements.size() + t));
+    for (size_t k = 0; k < in.size(); ++k) reached[k] = reached[k] || in[k];
+  }
+  for (size_t k = 0; k < net.elements.size(); ++k) {
+    if (reached[k]) continue;
+    const Part& p = d.parts[k];
+    std::string alone;
+    for (const std::string& n : p.node)
+      if (d.onNode.at(n).size() == 1) alone += (alone.empty() ? "" : ", ") + std::string("node ") + n;
+    found.push_back("floating: " + At(p) + " on nodes " + p.node[0] + ", " + p.node[1] +
+                    " is in no thermometer's circuit, so no run computes it" +
+                    (alone.empty() ? "" : "; nothing else connects to " + alone));
+  }
+  return found;
+}
+
+std::vector<std::string> DiagnoseKernelEnd(const Netlist& net, size_t thermometer,
+                                           const std::vector<TimedReading>& readings,
+                                           const std::string& stoppedAt) {
+  std::vector<std::string> found;
+  if (thermometer >= net.thermometers.size()) return found;
+  const double newton = std::ceil(net.Param(param::kNewtonMax, 20));
+  if (!(newton >= 1))
+    found.push_back("Newton count: " + CardAt(net, param::kNewtonMax, ".newton", 20) +
+                    " allows no Newton iteration, so no sub-step can converge; the default is 20");
+  else if (newton < 5)
+    found.push_back("Newton count: " + CardAt(net, param::kNewtonMax, ".newton", 20) +
+                    " allows only " + Number(newton) + " iteration(s) a sub-step, likely too few to "
+                    "converge; the default is 20");
+  if (!(std::ceil(net.Param(param::kSubStepMax, 64)) >= 2))
+    found.push_back("sub-steps: " + CardAt(net, param::kSubStepMax, ".substeps", 64) +
+                    " leaves no room to refine a display step that does not converge; the default is 64");
+  const Drawing d = Draw(net);
+  const std::vector<bool> in = CircuitOf(d, static_cast<int>(net.elements.size() + thermometer));
+  const std::string& target = net.thermometers[thermometer].target;
+  for (size_t k = 0; k < net.elements.size(); ++k) {
+    const NetElement& e = net.elements[k];
+    const double alpha = e.values[ref::value::kAlpha];
+    if (!in[k] || e.letter != 'R' || !(alpha < 0)) continue;
+    // R = R0 (1 + alpha (T - 20 C)) falls to zero where 1 + alpha (T - 20) = 0.
+    const double zeroAt = ref::kResistorReferenceC - 1 / alpha;
+    std::string when = readings.empty() ? "the run stopped within its first display step, " +
+                                              Number(net.Param(param::kDisplaySpan, 30) / 30) + " s"
+                                        : "the run stopped at " + stoppedAt;
+    if (e.name == target && !readings.empty()) {
+      const TimedReading& last = readings.back();
+      const double r = e.values[ref::value::kMain] * (1 + alpha * (last.celsius - ref::kResistorReferenceC));
+      when = "its last reading, " + Number(last.celsius) + " C at " + Number(last.time) + " s, left it " +
+             Number(r) + " ohm, and " + when;
+    }
+    found.push_back("runaway: " + At(d.parts[k]) + " has alpha=" + Number(alpha) +
+                    ", a resistance that falls as it heats and reaches zero at " + Number(zeroAt) +
+                    " C; " + when + ", where the kernel could not follow it (give alpha=0 or above, or "
+                    "a smaller rth=)");
   }
   return found;
 }

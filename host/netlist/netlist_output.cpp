@@ -1,6 +1,14 @@
 #include "host/netlist/netlist_output.h"
 
+#include <windows.h>
+
+#include <io.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include "host/kit/text.h"
 
 namespace {
 
@@ -16,6 +24,8 @@ std::string Quoted(const std::string& s) {
   for (char c : s) q += c == '\'' ? std::string("''") : std::string(1, c);
   return q + "'";
 }
+
+std::string Reason(int error) { return error ? std::strerror(error) : "the write failed"; }
 
 }  // namespace
 
@@ -70,6 +80,29 @@ std::string GnuplotText(const std::string& name, const std::string& title, const
             " linewidth 2 title " + Quoted(label);
   }
   return s + plot + "\n";
+}
+
+std::string WriteTextFile(const std::wstring& path, const std::string& text) {
+  const std::string named = "cannot write " + Narrow(path) + ": ";
+  // Windows refuses to open such a file for writing; a process with the
+  // rights to override it (Wine under root) must not overwrite it either.
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    return named + "the file is read-only";
+  errno = 0;
+  std::FILE* f = _wfopen(path.c_str(), L"wb");
+  if (!f) return named + Reason(errno);
+  // Only a file on a disk is removed after a failure, never a device.
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
+  const bool onDisk = handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK;
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  const int writeErrno = errno;
+  const bool flushed = written && std::fflush(f) == 0;
+  const int flushErrno = errno;
+  const bool closed = std::fclose(f) == 0;
+  if (written && flushed && closed) return "";
+  if (onDisk) DeleteFileW(path.c_str());
+  return named + Reason(!written ? writeErrno : !flushed ? flushErrno : errno);
 }
 
 std::vector<std::string> TableLines(const ReadingTable& t) {

@@ -31,5 +31,10 @@ std::string CsvText(const ReadingTable& t);
 std::string GnuplotText(const std::string& name, const std::string& title, const ReadingTable& t,
                         const std::vector<std::string>& labels, double ambient);
 
+// Writes `text` into the file `path` and closes it, every step checked;
+// empty when done, else what failed, naming the path. A file only partly
+// written is removed, so that it cannot pass for the readings.
+std::string WriteTextFile(const std::wstring& path, const std::string& text);
+
 // The readings as the host prints them, a row per display time.
 std::vector<std::string> TableLines(const ReadingTable& t);

@@ -10,18 +10,30 @@
 #include "module/host_messages.h"
 #include "module/text_ids.h"
 #include "host/netlist/netlist_diagnosis.h"
+#include "host/netlist/netlist_run_journal.h"
 
 namespace {
 
-constexpr wchar_t kPointHead[] = L"0132;Pradelin.dll;";
 constexpr uint16_t kEnglish = 9;
 // Beyond this many display steps the last one is found by division.
 constexpr double kMostStepsWalked = 1e8;
 
-// Up to four groups of digits from `p` to `end`.
-int DigitGroups(const wchar_t* p, const wchar_t* end, long long parts[4]) {
+std::string Seconds(double s) {
+  char b[40];
+  std::snprintf(b, sizeof b, "%.9g", s);
+  return b;
+}
+
+double GroupSeconds(const long long parts[4]) {
+  return static_cast<double>(parts[0] * 3600 + parts[1] * 60 + parts[2]) +
+         static_cast<double>(parts[3]) / 1e6;
+}
+
+// Four groups of digits, any separators between them.
+bool FourGroups(const std::wstring& text, long long parts[4]) {
   int n = 0;
-  while (p < end && n < 4) {
+  const wchar_t* p = text.c_str();
+  while (*p && n < 4) {
     if (!std::iswdigit(*p)) {
       ++p;
       continue;
@@ -30,51 +42,7 @@ int DigitGroups(const wchar_t* p, const wchar_t* end, long long parts[4]) {
     parts[n++] = std::wcstoll(p, &after, 10);
     p = after;
   }
-  return n;
-}
-
-double GroupSeconds(const long long parts[4]) {
-  return static_cast<double>(parts[0] * 3600 + parts[1] * 60 + parts[2]) +
-         static_cast<double>(parts[3]) / 1e6;
-}
-
-// A point line's time and the text after its "*"; false for other lines.
-bool SplitPointLine(const std::wstring& line, double* time, std::wstring* rest) {
-  const size_t head = std::wcslen(kPointHead);
-  if (line.rfind(kPointHead, 0) != 0) return false;
-  const size_t star = line.find(L'*', head);
-  if (star == std::wstring::npos) return false;
-  long long parts[4] = {};
-  if (DigitGroups(line.c_str() + head, line.c_str() + star, parts) != 4) return false;
-  *time = GroupSeconds(parts);
-  *rest = line.substr(star + 1);
-  return true;
-}
-
-// "<name> <value> C" after the caption: the name and the value.
-bool ReadPiece(const std::wstring& piece, std::wstring* name, double* celsius) {
-  const size_t space = piece.find(L' ');
-  if (space == std::wstring::npos) return false;
-  wchar_t* after = nullptr;
-  const double v = std::wcstod(piece.c_str() + space + 1, &after);
-  if (after == piece.c_str() + space + 1) return false;
-  if (name) *name = piece.substr(0, space);
-  *celsius = v;
-  return true;
-}
-
-// The point lines of the run of the window captioned `caption`: time and piece.
-std::vector<std::pair<double, std::wstring>> RunLines(const std::vector<JournalLine>& journal,
-                                                      const std::wstring& caption) {
-  std::vector<std::pair<double, std::wstring>> lines;
-  const std::wstring prefix = caption + L":";
-  for (const JournalLine& j : journal) {
-    double t = 0;
-    std::wstring rest;
-    if (!SplitPointLine(j.text, &t, &rest) || rest.rfind(prefix, 0) != 0) continue;
-    lines.emplace_back(t, rest.substr(prefix.size()));
-  }
-  return lines;
+  return n == 4;
 }
 
 }  // namespace
@@ -85,7 +53,7 @@ bool ParsePointLine(const std::wstring& line, NetReading* r) {
   if (!SplitPointLine(line, &time, &rest)) return false;
   const size_t colon = rest.find(L':');
   if (colon == std::wstring::npos) return false;
-  if (!ReadPiece(rest.substr(colon + 1), nullptr, &r->celsius)) return false;
+  if (!ProbeReading(rest.substr(colon + 1), nullptr, &r->celsius)) return false;
   r->time = time;
   return true;
 }
@@ -115,7 +83,7 @@ double StampedSeconds(double t) {
 
 bool TimeTextSeconds(const std::wstring& text, double* seconds) {
   long long parts[4] = {};
-  if (DigitGroups(text.c_str(), text.c_str() + text.size(), parts) != 4) return false;
+  if (!FourGroups(text, parts)) return false;
   *seconds = GroupSeconds(parts);
   return true;
 }
@@ -157,6 +125,7 @@ std::string NetlistRun::Open() {
   runOf_.assign(windows_.size(), -1);
   unrecorded_.assign(windows_.size(), {});
   stopped_.assign(windows_.size(), false);
+  startStatus_.assign(windows_.size(), {});
   ArrangeWindows();
   return "";
 }
@@ -195,6 +164,8 @@ bool NetlistRun::RunToEnd(int timeoutMs, const std::function<void()>& progress) 
     // thread is which window's by starting them one at a time.
     const int runs = recorder_.Runs();
     windows_[k].ClickPower();
+    // Read before any message of the run is served: the start's own status.
+    startStatus_[k] = windows_[k].Status(0);
     const Wait begun =
         PumpUntil([&] { return recorder_.Runs() > runs || !windows_[k].IsPowerOn(); }, 5000,
                   "the run of " + net_.thermometers.at(k).name + " to begin");
@@ -242,25 +213,57 @@ std::vector<NetReading> NetlistRun::JournalReadings(size_t k) const {
   // The journal names the element as the schematic does.
   const NetThermometer& t = net_.thermometers.at(k);
   const std::wstring target = Widen(t.targetRecord.empty() ? t.target : t.targetRecord);
-  for (const auto& [time, piece] : RunLines(Journal(), windows_[k].Caption())) {
+  for (const RunPointLine& line : RunPointLines(Journal(), windows_[k].Caption())) {
     std::wstring name;
     double celsius = 0;
-    if (!ReadPiece(piece, &name, &celsius) || name != target) continue;
+    if (!ProbeReading(line.message, &name, &celsius) || name != target) continue;
     // Two thermometers on one element: both pieces carry the same reading.
-    if (!r.empty() && r.back().time == time) continue;
-    r.push_back({time, celsius});
+    if (!r.empty() && r.back().time == line.time) continue;
+    r.push_back({line.time, celsius});
   }
   return r;
 }
 
 std::wstring NetlistRun::EndMessage(size_t k) const {
-  std::wstring end;
-  if (k >= windows_.size()) return end;
-  for (const auto& [time, piece] : RunLines(Journal(), windows_[k].Caption())) {
-    double celsius = 0;
-    if (!ReadPiece(piece, nullptr, &celsius)) end = piece;
+  if (k >= windows_.size()) return {};
+  // Until the run's end writes its status, panel 0 holds the start's, whose
+  // journal line is of the same kind.
+  const std::wstring status = windows_[k].Status(0);
+  if (k < startStatus_.size() && status == startStatus_[k]) return {};
+  return EndLineMessage(Journal(), windows_[k].Caption(), status);
+}
+
+std::wstring NetlistRun::Text(uint16_t number) const {
+  const wchar_t* text = nullptr;
+  int n = LoadStringW(product_, lang_ * 1000u + number, reinterpret_cast<LPWSTR>(&text), 0);
+  if (n <= 0) n = LoadStringW(product_, kEnglish * 1000u + number, reinterpret_cast<LPWSTR>(&text), 0);
+  return n > 0 && text ? std::wstring(text, static_cast<size_t>(n)) : std::wstring();
+}
+
+double NetlistRun::LastStepShown(size_t k, double lastStep) const {
+  // The window's field holds up to 99:59:59.999999; beyond it the time of
+  // the probe's last reading, taken at the same display, tells.
+  double shown = -1;
+  if (lastStep * 1e6 < static_cast<double>(kLongestEndTimeUs)) {
+    TimeTextSeconds(windows_.at(k).Time(), &shown);
+    return shown;
   }
-  return end;
+  const std::vector<NetReading> r = Readings(k);
+  return r.empty() ? shown : r.back().time;
+}
+
+bool NetlistRun::EndedAtLastStep(size_t k, double endTime) const {
+  // The run ends by time right after showing the last display step before
+  // the end time, or its first step when that is already past it, and at no
+  // other moment.
+  const double dt = DisplayStep();
+  double lastStep = std::floor(endTime / dt) * dt;
+  if (endTime / dt > kMostStepsWalked)
+    return std::fabs(lastStep - LastStepShown(k, lastStep)) < dt / 2;
+  // The engine's own repeated addition, so that both see the same sums.
+  lastStep = dt;
+  for (double x = dt + dt; !(x > endTime); x += dt) lastStep = x;
+  return StampedSeconds(lastStep) == LastStepShown(k, lastStep);
 }
 
 NetEnd NetlistRun::End(size_t k) const {
@@ -273,36 +276,26 @@ NetEnd NetlistRun::End(size_t k) const {
   e.lastTime = w.Time();
   e.unrecorded = unrecorded_.at(k);
   if (!e.stopped) return e;
-
-  // The run ends by time right after showing the last display step before
-  // the end time, and at no other moment: the window's time tells it.
-  double endTime = 0, shown = 0;
-  if (!TimeTextSeconds(w.EndTime(), &endTime) || !TimeTextSeconds(e.lastTime, &shown)) return e;
+  double endTime = 0;
   const double dt = DisplayStep();
   // An end time of 0 is no end: such a run never ends by time.
-  if (endTime == 0 || !(dt > 0)) return e;
-  bool atLastStep = false;
-  if (endTime / dt <= kMostStepsWalked) {
-    // The engine's own repeated addition, so that both see the same sums.
-    double lastStep = dt;
-    for (double x = dt + dt; !(x > endTime); x += dt) lastStep = x;
-    atLastStep = StampedSeconds(lastStep) == shown;
-  } else {
-    atLastStep = std::fabs(std::floor(endTime / dt) * dt - shown) < dt / 2;
-  }
-  if (!atLastStep) return e;
-  if (!e.journal) {
-    e.byTime = true;
-    return e;
-  }
-  // With the journal on its message must say so, in the window's language.
-  const wchar_t* text = nullptr;
-  int n = LoadStringW(product_, lang_ * 1000u + text_id::kTimeReached, reinterpret_cast<LPWSTR>(&text), 0);
-  if (n <= 0) n = LoadStringW(product_, kEnglish * 1000u + text_id::kTimeReached, reinterpret_cast<LPWSTR>(&text), 0);
-  e.byTime = n > 0 && text && e.message.rfind(std::wstring(text, static_cast<size_t>(n)), 0) == 0;
+  if (!TimeTextSeconds(w.EndTime(), &endTime) || endTime == 0 || !(dt > 0)) return e;
+  // With the journal on the run's own end line says how it ended.
+  e.byTime = e.journal ? IsEndText(e.message, Text(text_id::kTimeReached)) : EndedAtLastStep(k, endTime);
+  if (e.byTime && dt > endTime)
+    e.remark = "the first display step, " + Seconds(dt) + " s, already passed the end time " +
+               Seconds(endTime) + " s: the run ended after one step";
   return e;
 }
 
 std::vector<std::string> NetlistRun::Diagnosis(size_t k) const {
-  return DiagnoseCircuit(net_, k);
+  std::vector<std::string> found = DiagnoseCircuit(net_, k);
+  // Nothing wrong in how it is connected: then what in its values ended it.
+  if (found.empty() && k < windows_.size()) {
+    std::vector<TimedReading> readings;
+    for (const NetReading& r : Readings(k)) readings.push_back({r.time, r.celsius});
+    found = DiagnoseKernelEnd(net_, k, readings, Narrow(windows_[k].Time()));
+  }
+  for (std::string& f : FloatingParts(net_)) found.push_back(std::move(f));
+  return found;
 }

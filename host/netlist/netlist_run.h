@@ -19,8 +19,8 @@ struct NetReading {
   double celsius = 0;  // the probe's reading
 };
 
-// A point line's simulated time and the first number of its message piece;
-// false for any other line.
+// A point line that carries a probe's reading ("<element> <value> C"): its
+// simulated time and the value; false for any other line.
 bool ParsePointLine(const std::wstring& line, NetReading* r);
 
 // "hh:mm:ss:uuuuuu" for the window's end-time field.
@@ -42,6 +42,7 @@ struct NetEnd {
   std::wstring message;   // the end message in full; empty with the journal off
   std::wstring lastTime;  // the window's time: the last display step it showed
   std::string unrecorded;  // why the host has no readings of this run; empty when it has
+  std::string remark;      // what the user may not expect of an end by time; empty if nothing
 };
 
 // The netlist host's exit status.
@@ -53,6 +54,7 @@ inline constexpr int kSetUp = 3;       // a module, Pradelin.dll, a window that 
 inline constexpr int kTimeOut = 4;     // a run did not end within the time-out
 inline constexpr int kHostError = 5;   // an error of the host itself
 inline constexpr int kOtherEnd = 6;    // a run ended otherwise than by time
+inline constexpr int kOutput = 7;      // every run ended by time, but an output could not be written
 }  // namespace net_exit
 
 // kGood only when every run ended by time; a run that never stopped weighs
@@ -80,12 +82,15 @@ class NetlistRun {
   // The same from the point lines of window k's run that name k's element;
   // empty with the journal off.
   std::vector<NetReading> JournalReadings(size_t k = 0) const;
-  // The message part of the last point line of window k's run that is not a
-  // reading ("Time reached 1:10:00 PM"). Empty when none came.
+  // The message of the point line that window k's run sent at its end
+  // ("Time reached 1:10:00 PM"), followed in the journal by its end line.
+  // Empty when none came.
   std::wstring EndMessage(size_t k = 0) const;
   NetEnd End(size_t k = 0) const;
   // The host's own reading of the circuit of thermometer k, in SPICE terms:
-  // what the engine's circuit checks refuse, and more.
+  // what the engine's circuit checks refuse, and more; with nothing wrong in
+  // how it is connected, what in its values most likely ended the run; then
+  // the parts that no thermometer's circuit reaches.
   std::vector<std::string> Diagnosis(size_t k = 0) const;
   // The display step in seconds and whether the journal switch is on, as
   // the parameter block has them.
@@ -101,6 +106,10 @@ class NetlistRun {
 
  private:
   void ArrangeWindows() const;
+  // Text `number` of the string table in the run's language, else English.
+  std::wstring Text(uint16_t number) const;
+  double LastStepShown(size_t k, double lastStep) const;
+  bool EndedAtLastStep(size_t k, double endTime) const;
 
   Netlist net_;
   uint16_t lang_;
@@ -111,5 +120,6 @@ class NetlistRun {
   std::vector<ThermoWindow> windows_;
   std::vector<int> runOf_;       // the recorder's run of each window, -1 if none began
   std::vector<bool> stopped_;    // each window's run stopped by itself
+  std::vector<std::wstring> startStatus_;  // status panel 0 of each window right after Power on
   std::vector<std::string> unrecorded_;  // what the wait for a run to begin saw, when it failed
 };

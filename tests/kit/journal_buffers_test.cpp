@@ -93,6 +93,60 @@ TEST(JournalBuffers, RefusedBufferIsZeroAndLaterUseIsAFault) {
   EXPECT_NE(f[1].find("returned 0"), std::string::npos);
 }
 
+// One clean line: GETBUFFER, the text, JOURNAL, FREEBUFFER; its buffer.
+LRESULT OneLine(JournalBuffers& j, const wchar_t* text) {
+  const LRESULT p = j.Get(10000);
+  std::wcscpy(AsText(p), text);
+  j.Journal(p, 0);
+  j.Free(p);
+  return p;
+}
+
+TEST(JournalBuffers, ALongRunHoldsABoundedNumberOfBuffers) {
+  JournalBuffers j;
+  for (int i = 0; i < 5000; ++i) OneLine(j, L"0132;Pradelin.dll;00:00:01:000000*Measure  TH1:R1 20.5 C 1:00:00");
+  EXPECT_LE(j.Held(), JournalBuffers::kWatched);
+  EXPECT_EQ(j.Outstanding(), 0);
+  EXPECT_EQ(j.LineCount(), 5000u);
+  EXPECT_EQ(j.LastLine().text, L"0132;Pradelin.dll;00:00:01:000000*Measure  TH1:R1 20.5 C 1:00:00");
+  EXPECT_TRUE(j.Faults().empty());
+}
+
+TEST(JournalBuffers, AWriteAfterFreeIsToldWhenItsBufferIsGivenBack) {
+  JournalBuffers j;
+  const LRESULT first = OneLine(j, L"first");
+  AsText(first)[7] = L'a';
+  // The buffer leaves the watch here; its late write is audited on the way.
+  for (size_t i = 0; i < JournalBuffers::kWatched; ++i) OneLine(j, L"more");
+  EXPECT_EQ(j.Held(), JournalBuffers::kWatched);
+  const auto f = j.Faults();
+  ASSERT_EQ(f.size(), 1u);
+  EXPECT_NE(f[0].find("write after FREEBUFFER"), std::string::npos);
+}
+
+TEST(JournalBuffers, LateMessagesAboutAWatchedBufferAreFaults) {
+  JournalBuffers j;
+  const LRESULT first = OneLine(j, L"first");
+  for (size_t i = 0; i + 1 < JournalBuffers::kWatched; ++i) OneLine(j, L"more");
+  j.Free(first);
+  j.Journal(first, 0);
+  const auto f = j.Faults();
+  ASSERT_EQ(f.size(), 2u);
+  EXPECT_NE(f[0].find("second FREEBUFFER"), std::string::npos);
+  EXPECT_NE(f[1].find("after FREEBUFFER"), std::string::npos);
+}
+
+TEST(JournalBuffers, LinesStillLentAreKeptHoweverManyAreFreed) {
+  JournalBuffers j;
+  const LRESULT lent = j.Get(10000);
+  for (int i = 0; i < 200; ++i) OneLine(j, L"more");
+  AsText(lent)[0] = 0;
+  j.Journal(lent, 3);
+  j.Free(lent);
+  EXPECT_TRUE(j.Faults().empty());
+  EXPECT_EQ(j.LastLine().kind, 3);
+}
+
 TEST(JournalBuffers, UnfreedBufferIsOutstanding) {
   JournalBuffers j;
   j.Get(10000);

@@ -21,6 +21,7 @@ struct EndCase {
   unsigned long exit;
   std::vector<std::string> printed;
   const wchar_t* options = L"";
+  std::vector<std::string> absent = {};  // printed nowhere
 };
 
 class HostEnds : public ::testing::TestWithParam<EndCase> {};
@@ -34,6 +35,7 @@ TEST_P(HostEnds, ExitStatusAndPrintedEnd) {
   ASSERT_TRUE(r.finished) << r.out;
   EXPECT_EQ(r.exit, c.exit) << r.out;
   for (const std::string& p : c.printed) EXPECT_NE(r.out.find(p), std::string::npos) << p << "\n" << r.out;
+  for (const std::string& p : c.absent) EXPECT_EQ(r.out.find(p), std::string::npos) << p << "\n" << r.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,9 +64,63 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"longrun", std::string(kHeater) + ".tend 100000\n", 4,
                 {"end: the run did not end within ", " ms (3000 ms x wait scale ", "; the window shows "},
                 L"--timeout 3"},
-        // A time-out that is not a number is the shortest, not a cast of NaN.
-        EndCase{"longrun_nan", std::string(kHeater) + ".tend 100000\n", 4,
-                {"end: the run did not end within ", " ms (1000 ms x wait scale "}, L"--timeout nan --hold -1"},
+        // An option's value that means nothing is refused, naming the option.
+        EndCase{"noend_nan", kHeater, 1,
+                {"netlist_host: --timeout nan: give a number of seconds above 0 to 86400", "usage: netlist_host.exe "},
+                L"--timeout nan --hold -1"},
+        EndCase{"hold_negative", kHeater, 1, {"netlist_host: --hold -5: give a number of seconds from 0 to 86400"},
+                L"--hold -5"},
+        EndCase{"timeout_text", kHeater, 1, {"netlist_host: --timeout abc: give a number of seconds above 0"},
+                L"--timeout abc"},
+        EndCase{"timeout_zero", kHeater, 1, {"netlist_host: --timeout 0: give a number of seconds above 0"},
+                L"--timeout 0"},
+        EndCase{"lang_unknown", kHeater, 1,
+                {"netlist_host: --lang 99: give one of the module's languages 1, 4, 7, 9, 10, 12, 13, 16, 17, "
+                 "22, 25, 33, 57"},
+                L"--lang 99"},
+        EndCase{"lang_text", kHeater, 1, {"netlist_host: --lang en: give one of the module's languages"},
+                L"--lang en"},
+        EndCase{"pace_fraction", kHeater, 1,
+                {"netlist_host: --pace 1.5: give a whole number of milliseconds from 0 to 10000"}, L"--pace 1.5"},
+        EndCase{"unknown_option", kHeater, 1, {"netlist_host: unknown option --bogus"}, L"--bogus"},
+        EndCase{"missing_value", kHeater, 1, {"netlist_host: --out needs a value"}, L"--out"},
+        EndCase{"help", kHeater, 0, {"usage: netlist_host.exe <netlist> ", "Exit status: 0 every run "},
+                L"--help", {"menu: "}},
+        EndCase{"help_short", kHeater, 0, {"usage: netlist_host.exe <netlist> ", "  --lang N "}, L"-h",
+                {"menu: "}},
+        // The end line is the run's, whatever its language writes.
+        EndCase{"lang_chinese", std::string(kHeater) + ".tend 2\n", 0,
+                {"end: \u5df2\u9054\u5230\u6642\u9593 ", "readings: lang_chinese.csv (4 rows)"}, L"--lang 4"},
+        EndCase{"lang_japanese", std::string(kHeater) + ".tend 2\n", 0,
+                {"end: \u6642\u9593\u306b\u9054\u3057\u307e\u3057\u305f "}, L"--lang 17"},
+        EndCase{"lang_russian", std::string(kHeater) + ".tend 2\n", 0,
+                {"end: \u0412\u0440\u0435\u043c\u044f \u0434\u043e\u0441\u0442\u0438\u0433\u043d\u0443\u0442\u043e "},
+                L"--lang 25"},
+        EndCase{"lang_russian_noground",
+                "V1 1 2 12\nR1 1 2 100 rth=40 cth=0.5\n.thermometer TH1 R1\n.tend 10\n", 6,
+                {"diagnosis: no ground: "}, L"--lang 25", {"stopped, and no message reached the journal"}},
+        // Nothing it could not write is named as written.
+        EndCase{"nofolder", std::string(kHeater) + ".tend 2\n", 7,
+                {"output: cannot write nodir/x.csv: No such file or directory",
+                 "output: cannot write nodir/x.gp: No such file or directory",
+                 "output: cannot write nodir/x-window.png: "},
+                L"--out nodir/x", {"readings: nodir", "plot script: nodir", "window picture: nodir"}},
+        EndCase{"nofolder_otherend",
+                "V1 1 2 12\nR1 1 2 100 rth=40 cth=0.5\n.thermometer TH1 R1\n.tend 10\n", 6,
+                {"output: cannot write nodir/y-window.png: "}, L"--out nodir/y", {"window picture: nodir"}},
+        // A kernel end named by what in the netlist caused it.
+        EndCase{"runaway", "V1 1 0 12\nR1 1 0 100 alpha=-1 rth=40 cth=0.5\n.thermometer TH1 R1\n.step 0.5\n.tend 50\n",
+                6,
+                {"end: Number of points reached ",
+                 "diagnosis: runaway: R1 (line 2) has alpha=-1, a resistance that falls as it heats and reaches "
+                 "zero at 21 C; the run stopped within its first display step, 0.5 s"},
+                L"", {"no fault"}},
+        EndCase{"dangling_several",
+                std::string(kHeater) + "R2 1 3 50\nR3 1 4 50\nR4 5 6 10\n.tend 10\n", 6,
+                {"diagnosis: dangling: node 3 has a single connection, R2 (line 5)",
+                 "diagnosis: dangling: node 4 has a single connection, R3 (line 6)",
+                 "diagnosis: floating: R4 (line 7) on nodes 5, 6 is in no thermometer's circuit, so no run "
+                 "computes it; nothing else connects to node 5, node 6"}},
         EndCase{"good_nojournal", std::string(kHeater) + ".tend 2\n.journal 0\n", 0,
                 {"end: Time reached (the journal is off: the window's time, 00:00:02:000000, is the last "
                  "display step before the end time 00:00:02:000000)",

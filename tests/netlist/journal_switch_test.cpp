@@ -94,4 +94,25 @@ TEST(JournalSwitch, RefinedStepsGiveOneReadingEach) {
   }
 }
 
+// A display step far past the end time: the run ends by time after its
+// first step, at a time the window's field cannot show; journal on or off,
+// the host tells it so, and the status is good.
+TEST(JournalSwitch, AFirstStepPastTheEndTimeEndsByTimeAndIsSaidSo) {
+  std::string e;
+  Netlist net = Parsed("V1 1 0 12\nR1 1 0 100 rth=40 cth=0.5\n.thermometer TH1 R1\n.step 0.5\n.tend 90\n", &e);
+  ASSERT_EQ(e, "");
+  net.params.emplace_back(param::kDisplaySpan, 30 * 1e9);
+  net.paramLines.push_back(98);
+  for (const double journal : {1.0, 0.0}) {
+    const Switched r = Measure(WithJournal(net, journal));
+    EXPECT_TRUE(r.end.stopped) << r.report;
+    EXPECT_TRUE(r.end.byTime) << journal << "\n" << r.report;
+    EXPECT_EQ(ExitStatus({r.end}), net_exit::kGood) << journal;
+    EXPECT_EQ(r.end.remark, "the first display step, 1e+09 s, already passed the end time 90 s: the run "
+                            "ended after one step") << journal;
+    ASSERT_EQ(r.readings.size(), 1u) << r.report;
+    EXPECT_EQ(r.readings[0].time, 1e9);
+  }
+}
+
 }  // namespace

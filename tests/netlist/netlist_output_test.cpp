@@ -1,9 +1,13 @@
 // The CSV and the plot script of a measurement.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "host/kit/text.h"
 #include "host/netlist/netlist_output.h"
 
 namespace {
@@ -54,3 +58,52 @@ TEST(NetlistOutput, TableHasARowPerDisplayTime) {
 }
 
 }  // namespace
+
+// Every way a file may not be written is told, naming the path, and leaves
+// no file that could pass for the readings.
+struct WriteCase {
+  const char* what;
+  std::wstring path;
+  std::string told;  // what the message holds after the path
+};
+
+class OutputWrites : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(OutputWrites, AFileThatCannotBeWrittenIsToldByItsPath) {
+  const WriteCase& c = GetParam();
+  const std::string e = WriteTextFile(c.path, std::string(1 << 16, 'x'));
+  EXPECT_EQ(e.rfind("cannot write " + Narrow(c.path) + ": ", 0), 0u) << e;
+  EXPECT_TRUE(Has(e, c.told)) << e;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputWrites,
+    ::testing::Values(WriteCase{"nofolder", L"no_such_folder\\x.csv", "No such file or directory"},
+                      WriteCase{"folder", L".", "ermission denied"},
+                      // Unix's full device: the open succeeds, the writes do not.
+                      WriteCase{"fulldisk", L"Z:\\dev\\full", "No space left on device"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(OutputWrites, AReadOnlyFileIsToldAndKept) {
+  const std::wstring path = L"netlist_output_readonly.csv";
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  ASSERT_EQ(WriteTextFile(path, "time_s\n"), "");
+  ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+  const std::string e = WriteTextFile(path, "time_s,temperature_C\n");
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(e.rfind("cannot write netlist_output_readonly.csv: ", 0), 0u) << e;
+  DeleteFileW(path.c_str());
+}
+
+TEST(OutputWrites, AGoodFileIsWrittenWhole) {
+  const std::wstring path = L"netlist_output_whole.csv";
+  const std::string text(100000, 'y');
+  ASSERT_EQ(WriteTextFile(path, text), "");
+  std::FILE* f = _wfopen(path.c_str(), L"rb");
+  ASSERT_NE(f, nullptr);
+  std::string back(200000, '\0');
+  back.resize(std::fread(back.data(), 1, back.size(), f));
+  std::fclose(f);
+  DeleteFileW(path.c_str());
+  EXPECT_EQ(back, text);
+}

@@ -1,0 +1,106 @@
+// A long run of the netlist host through Pradelin.dll with the reference
+// kernel: 40,000 display steps of a tiny circuit with the journal on beside
+// the same run with `.journal 0`, and the memory of runs of 1,000, 10,000 and
+// 40,000 steps. Figures only; it checks that every step was done.
+#include <windows.h>
+#include <psapi.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "host/kit/bench_timing.h"
+#include "host/kit/env_number.h"
+#include "host/netlist/netlist_run.h"
+
+namespace {
+
+struct Memory {
+  double workingMb = 0, peakWorkingMb = 0, committedMb = 0;
+};
+
+Memory ReadMemory() {
+  Memory m;
+  PROCESS_MEMORY_COUNTERS c{};
+  c.cb = sizeof c;
+  if (GetProcessMemoryInfo(GetCurrentProcess(), &c, sizeof c)) {
+    m.workingMb = static_cast<double>(c.WorkingSetSize) / (1 << 20);
+    m.peakWorkingMb = static_cast<double>(c.PeakWorkingSetSize) / (1 << 20);
+  }
+  // Committed private regions, the long way, in case the counters say 0.
+  MEMORY_BASIC_INFORMATION b{};
+  uint64_t bytes = 0;
+  for (const char* p = nullptr; VirtualQuery(p, &b, sizeof b) == sizeof b;
+       p = static_cast<const char*>(b.BaseAddress) + b.RegionSize) {
+    if (b.State == MEM_COMMIT && b.Type == MEM_PRIVATE) bytes += b.RegionSize;
+    if (b.RegionSize == 0) break;
+  }
+  m.committedMb = static_cast<double>(bytes) / (1 << 20);
+  return m;
+}
+
+struct LongRun {
+  bool ended = false;
+  size_t readings = 0, journalLines = 0, buffersHeld = 0;
+  double ms = 0;
+  Memory most;  // the largest seen while it ran and at its end
+  std::string report;
+};
+
+// The heater at a display step of 10 ms for `steps` steps.
+LongRun RunFor(int steps, bool journal) {
+  const std::string text = "V1 1 0 12\nR1 1 0 100 rth=40 cth=0.5\n.thermometer TH1 R1\n.step 0.01\n.tend " +
+                           std::to_string(steps / 100.0 + 0.005) + "\n.journal " + (journal ? "1" : "0") + "\n";
+  const NetlistRead read = ParseNetlist(text);
+  LongRun r;
+  if (!read.error.empty()) {
+    r.report = read.error;
+    return r;
+  }
+  NetlistRun run(read.net);
+  if (std::string e = run.Open(); !e.empty()) {
+    r.report = e;
+    return r;
+  }
+  auto sample = [&] {
+    const Memory now = ReadMemory();
+    r.most.workingMb = std::max(r.most.workingMb, now.workingMb);
+    r.most.peakWorkingMb = std::max(r.most.peakWorkingMb, now.peakWorkingMb);
+    r.most.committedMb = std::max(r.most.committedMb, now.committedMb);
+  };
+  const auto start = BenchClock::now();
+  const bool stopped = run.RunToEnd(3600000, sample);
+  r.ms = MillisSince(start);
+  sample();
+  const NetEnd end = run.End();
+  r.ended = stopped && end.byTime;
+  r.readings = run.Readings().size();
+  r.journalLines = run.Journal().size();
+  r.buffersHeld = run.bench().host.Buffers().Held();
+  r.report = end.message.empty() ? run.bench().host.Tail() : std::string();
+  return r;
+}
+
+}  // namespace
+
+TEST(LongRunBench, JournalOnBesideOffAndTheMemoryOverTheRunsLength) {
+  const int longest = static_cast<int>(EnvNumber("PRADELIN_LONG_RUN_STEPS", 40000));
+  std::printf("%-8s %8s %8s %10s %8s %10s %12s %12s %14s\n", "journal", "steps", "readings", "time",
+              "per step", "lines", "buffers held", "working set", "committed priv.");
+  double onMs = 0, offMs = 0;
+  for (const bool journal : {true, false}) {
+    for (int steps : {1000, 10000, longest}) {
+      if (!journal && steps != longest) continue;
+      const LongRun r = RunFor(steps, journal);
+      ASSERT_TRUE(r.ended) << steps << " steps: " << r.report;
+      EXPECT_GE(r.readings + 1, static_cast<size_t>(steps)) << steps;
+      std::printf("%-8s %8d %8zu %8.1f s %6.2f ms %10zu %12zu %9.1f MB %11.1f MB   (peak working set %.1f MB)\n",
+                  journal ? "on" : "off", steps, r.readings, r.ms / 1000, r.ms / steps, r.journalLines,
+                  r.buffersHeld, r.most.workingMb, r.most.committedMb, r.most.peakWorkingMb);
+      if (steps == longest) (journal ? onMs : offMs) = r.ms;
+    }
+  }
+  std::printf("%d display steps: journal on / off = %.2f (goal 1.5 at most)\n", longest, Ratio(onMs, offMs));
+}
