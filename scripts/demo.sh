@@ -19,7 +19,6 @@
 usage() {
   cat <<'EOF'
 usage: ./scripts/demo.sh [<netlist>] [--out <name>] [--hold <s>] [--pace <ms>] [--timeout <s>] [--lang N]
-       ./scripts/demo.sh divider.circuit [--seconds N --power ...]
        ./scripts/demo.sh --help | -h
 Builds what is missing, then measures the netlist (default examples/heater.cir; a
 name of examples/ or a path) through Pradelin.dll and writes into build/demo/ its
