@@ -76,7 +76,7 @@ NetlistRead ReadText(const std::string& text, const std::wstring& folder, std::v
 
 }  // namespace
 
-NetlistRead ParseNetlist(const std::string& text) { return ReadText(text, L"", {}, false); }
+NetlistRead ParseNetlist(const std::string& text, bool toRun) { return ReadText(text, L"", {}, toRun); }
 
 NetlistRead ReadNetlistFile(const std::wstring& path) {
   std::string text;

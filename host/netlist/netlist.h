@@ -56,8 +56,8 @@ struct NetlistRead {
 };
 
 // A netlist's text read for its circuit; a .include is found from the
-// current folder.
-NetlistRead ParseNetlist(const std::string& text);
+// current folder. `toRun`: it must also give an end time, as a file to run.
+NetlistRead ParseNetlist(const std::string& text, bool toRun = false);
 // A netlist file read to be run: it must also give an end time. A .include
 // is found from the folder of the file that names it.
 NetlistRead ReadNetlistFile(const std::wstring& path);

@@ -158,7 +158,7 @@ TEST(BadInput, EveryMutatedNetlistIsRefusedByLineOrEndsWithATrueStatus) {
   for (int n = 0; n < cases; ++n) {
     SeededRng rng(SeededRng::CaseSeed(seed, static_cast<uint64_t>(n)));
     const std::string text = Mutated(rng);
-    const NetlistRead read = ParseNetlist(text);
+    const NetlistRead read = ParseNetlist(text, true);  // as the program reads its file
     const std::string label = "case " + std::to_string(n) + " of PRADELIN_BAD_INPUT_SEED=" + std::to_string(seed) +
                               ":\n" + Visible(text);
     if (!read.error.empty()) {
