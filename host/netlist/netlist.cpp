@@ -265,6 +265,15 @@ NetlistRead ParseNetlist(const std::string& text) {
     if (diode) {
       e.values[ref::value::kMain] = 1e-14;
       e.values[ref::value::kAlpha] = 1;
+    } else if (e.letter == 'V' || e.letter == 'I') {
+      std::vector<std::string> notes;
+      if (std::string why = ReadSourceValue(w[0], e.letter == 'V', {w.begin() + 3, w.end()},
+                                            ParseValue, &e.source, &notes);
+          !why.empty())
+        return fail(why);
+      for (const std::string& note : notes) r.warnings.push_back(LineText(n) + note);
+      e.values[ref::value::kMain] = e.source.dc;
+      k = w.size();
     } else if (!ParseValue(w[k++], &e.values[ref::value::kMain])) {
       return fail("bad value " + w[3] + " for " + w[0]);
     }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/netlist/source_cards.h"
 #include "host/reference/branch_law.h"
 
 struct NetElement {
@@ -18,6 +19,7 @@ struct NetElement {
   uint16_t rank = 0;   // 1
   std::string node[2]; // pin 0, pin 1; "0" is the ground
   double values[ref::kValueCount] = {};
+  SourceSpec source;   // V and I: the constant or wave; values[kMain] is it at t = 0
 };
 
 struct NetThermometer {

@@ -23,7 +23,8 @@
 
 struct HarnessReading {
   double time = 0;
-  double celsius = 0;
+  double celsius = 0;                // the first thermometer
+  std::vector<double> thermometers;  // every thermometer, in netlist order
 };
 
 class EngineHarness {

@@ -85,8 +85,39 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"parallel_taus", false}, Case{"parallel_taus_slow", false},
                       Case{"diode_fast", false}, Case{"isource_alpha", false},
                       Case{"isource_alpha_fast", false}, Case{"negative_alpha", false},
-                      Case{"negative_alpha_fast", false}, Case{"rc_stiff", false}),
+                      Case{"negative_alpha_fast", false}, Case{"rc_stiff", false},
+                      Case{"pulse_near", false}, Case{"pulse_fast", false},
+                      Case{"pulse_slow", false}, Case{"pwm_1pct", false},
+                      Case{"sine_fast", false}, Case{"pwl_surge", false},
+                      Case{"rc_pulse", false}, Case{"three_sources", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every thermometer of a circuit whose parts are fed by different sources:
+// the oracle writes the second and later ones as <case>_<name>.tran.
+TEST(AgainstNgspice, EveryThermometerOfThreeSourcesFollowsItsOwnPart) {
+  std::string e;
+  const Netlist net = NetlistAt(CasePath("three_sources.cir"), &e);
+  ASSERT_EQ(e, "");
+  ASSERT_EQ(net.thermometers.size(), 3u);
+  EngineHarness h(net);
+  ASSERT_TRUE(h.Prepare()) << h.error;
+  std::vector<HarnessReading> r;
+  ASSERT_TRUE(h.Run(net.endTime, &r)) << h.error;
+  for (size_t k = 1; k < net.thermometers.size(); ++k) {
+    std::vector<HarnessReading> one;
+    for (const HarnessReading& x : r) {
+      ASSERT_EQ(x.thermometers.size(), 3u);
+      one.push_back({x.time, x.thermometers[k], {}});
+    }
+    const std::string name = net.thermometers[k].name;
+    const auto oracle = ReadPairs(OracleFile("three_sources_" + name + ".tran"));
+    ASSERT_FALSE(oracle.empty()) << name;
+    const Deviation d = WorstShareOfRise(one, oracle, net.Param(param::kAmbient, 20));
+    std::printf("three_sources %s: largest deviation %.5f %% of the rise (t = %g s)\n", name.c_str(),
+                d.worst * 100, d.at);
+    EXPECT_LT(d.worst, 0.001) << name;
+  }
+}
 
 class OperatingPointAgainstNgspice : public ::testing::TestWithParam<std::string> {};
 

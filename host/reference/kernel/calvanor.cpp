@@ -110,6 +110,19 @@ ref::SparseSystem* SystemOf(const TBlockPar& b, ref::RunMemo& memo) {
   return nullptr;
 }
 
+// The error estimate of every state after a sub-step from `start`: what it
+// was where the sub-step began plus what the sub-step added. A sub-step the
+// engine hands again (refined, or after a failure elsewhere) starts from the
+// estimate its first try started from.
+void AddErrors(ref::RunMemo& memo, double start, bool follows, const std::vector<double>& added) {
+  const size_t n = added.size();
+  if (!follows && memo.errorStart == start && memo.errorBefore.size() == n) memo.error = memo.errorBefore;
+  if (memo.error.size() != n) memo.error.assign(n, 0.0);
+  memo.errorBefore = memo.error;
+  memo.errorStart = start;
+  for (size_t k = 0; k < n; ++k) memo.error[k] += added[k];
+}
+
 // The whole sub-step from Dxt - T to Dxt, to the kernel's own tolerances.
 bool SolveSubStep(TBlockPar& b) {
   ref::RunMemo& memo = ref::MemoOf(ref::KeyOf(b));
@@ -124,8 +137,9 @@ bool SolveSubStep(TBlockPar& b) {
   ref::StepControl control;
   control.newtonTol = ref::Tolerance(b.VPci);
   control.localTol = LocalTolerance(b);
-  if (memo.end >= 0 && std::fabs(memo.end - start) <= 1e-9 * std::fmax(std::fabs(start), b.T))
-    control.hint = memo.hint;
+  const bool follows =
+      memo.end >= 0 && std::fabs(memo.end - start) <= 1e-9 * std::fmax(std::fabs(start), b.T);
+  if (follows) control.hint = memo.hint;
   std::vector<double> states;
   const ref::StepOutcome r = ref::AdvanceSubStep(step, control, &states);
   totals.internalSteps += r.steps;
@@ -133,6 +147,7 @@ bool SolveSubStep(TBlockPar& b) {
     // Vj is the kernel's own: it carries the end states to operation 5.
     for (int32_t k = 0; k < step.Branches(); ++k) ref::At(b.Vj, k) = states[k];
     if (b.T > 0) {
+      AddErrors(memo, start, follows, r.localErrors);
       memo.end = b.Dxt;
       memo.hint = r.nextHint;
       memo.failedStart = memo.failedSpan = -1;
@@ -236,7 +251,7 @@ KERNEL_EXPORT int32_t CalCirLin(TBlockPar* b, int32_t, double) {
     if (!system) return kLinBadBlock;
     ref::CircuitStep step(*b, *system);
     const std::vector<double> noStates(step.Branches(), 0.0);
-    if (!step.EvaluateLaws(ref::kOpDcLaw, noStates)) return kLinLawFailed;
+    if (!step.EvaluateLaws(ref::kOpDcLaw, noStates, b->Dxt)) return kLinLawFailed;
     std::vector<ref::LinearRow> rows(step.Branches());
     for (int32_t k = 0; k < step.Branches(); ++k) {
       const ref::BranchLaw& l = step.Law(k);
@@ -294,6 +309,22 @@ KERNEL_EXPORT bool FuncCompo(TBlockPar* blk, uint16_t TypOp, int32_t c, TI* Ai, 
   }
 }
 
+// [any thread] The error estimate of branch `branch`'s state as the last
+// solved sub-step of the run with these A and Vm left it, in the state's
+// unit (kelvin for a temperature); false when the kernel knows none.
+KERNEL_EXPORT bool KernelStateError(const void* a, const void* vm, int32_t branch, double* error) {
+  try {
+    if (!error) return false;
+    std::lock_guard<std::mutex> hold(ref::KernelLock());
+    const ref::RunMemo* memo = ref::FindMemoOn(a, vm);
+    if (!memo || branch < 0 || static_cast<size_t>(branch) >= memo->error.size()) return false;
+    *error = memo->error[static_cast<size_t>(branch)];
+    return std::isfinite(*error);
+  } catch (...) {
+    return false;
+  }
+}
+
 // [any thread] The kernel's account of its time: see ledger.h.
 KERNEL_EXPORT int32_t KernelLedger(ref::LedgerEntry* entries, int32_t capacity) {
   try {
@@ -311,6 +342,7 @@ KERNEL_EXPORT int32_t KernelLedger(ref::LedgerEntry* entries, int32_t capacity) 
 }
 
 static_assert(std::is_same_v<decltype(&KernelLedger), ref::KernelLedgerFn>);
+static_assert(std::is_same_v<decltype(&KernelStateError), ref::KernelStateErrorFn>);
 static_assert(std::is_same_v<decltype(&CycMat), CycMatFn>);
 static_assert(std::is_same_v<decltype(&MathLock), MathLockFn>);
 static_assert(std::is_same_v<decltype(&Newton), NewtonFn>);

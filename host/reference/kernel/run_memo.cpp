@@ -42,6 +42,12 @@ RunMemo* FindMemo(const RunKey& key) {
   return nullptr;
 }
 
+RunMemo* FindMemoOn(const void* a, const void* vm) {
+  for (Slot& s : Slots())
+    if (s.used && s.key.a == a && s.key.vm == vm) return &s.memo;
+  return nullptr;
+}
+
 void ForgetRunsOn(const void* a) {
   for (Slot& s : Slots())
     if (s.used && s.key.a == a) s = Slot{};

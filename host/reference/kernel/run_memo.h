@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "module/engine_records.h"
 #include "host/reference/kernel/sparse_system.h"
@@ -30,6 +31,10 @@ struct RunMemo {
   double end = -1;       // where the last solved sub-step ended
   double hint = 0;       // the internal step it proposed
   double failedStart = -1, failedSpan = -1;  // the last sub-step that failed
+  // Per branch, the error estimate of its state at `end`; and where it stood
+  // at the start of that sub-step, for the engine's call again on it.
+  std::vector<double> error, errorBefore;
+  double errorStart = -1;
 };
 
 std::mutex& KernelLock();
@@ -39,6 +44,8 @@ RunKey KeyOf(const TBlockPar& b);
 RunMemo& MemoOf(const RunKey& key);
 // The memo of this run, or null.
 RunMemo* FindMemo(const RunKey& key);
+// The memo of the run with these A and Vm, whatever its branch count, or null.
+RunMemo* FindMemoOn(const void* a, const void* vm);
 // Drops the memos of every run whose block carries this A.
 void ForgetRunsOn(const void* a);
 
