@@ -178,7 +178,7 @@ class SubStep {
       const double left = stop_ - t_;
       const double h = left / std::ceil(left / limit * (1 - 1e-12));
       const bool onCorner = stopIsCorner_ && h >= left * (1 - 1e-12);
-      if (!TryStep(h)) {
+      if (!TryStep(h, onCorner)) {
         Back();
         ++out_.rejected;
         proposed_ = h * kUnsolvedShrink;
@@ -197,6 +197,7 @@ class SubStep {
       if (onCorner) {
         proposed_ = std::fmin(proposed_, h * kRestartShare);
         ++out_.corners;
+        if (!RestartAtCorner()) return false;
       }
       if ((onCorner || t_ >= stop_) && !FindStop()) return false;
     }
@@ -223,7 +224,25 @@ class SubStep {
   }
 
   // Both stages of TR-BDF2 over [t, t + h]; false when one did not converge.
-  bool TryStep(double h) {
+  // The step that ends on a corner ends just before it: a source that jumps
+  // there (PWL points at one time, a repetition) has its value before the
+  // jump at the step's end, and the value after it at the next step's start.
+  double EndTime(double h, bool onCorner) const {
+    const double end = start_ + t_ + h;
+    return onCorner ? end - std::fmax(span_ * kCornerSlack / 16, std::fabs(end) * 1e-15) : end;
+  }
+
+  // Integration restarts at a corner: the circuit solved again there with
+  // the states held, for the rates after it.
+  bool RestartAtCorner() {
+    std::vector<double> x = x0_;
+    if (!solver_.Solve(0, x0_, &x, kHeldIterations, start_ + t_)) return false;
+    for (int32_t k = 0; k < n_; ++k) g0_[k] = s_.Law(k).g;
+    Keep();
+    return true;
+  }
+
+  bool TryStep(double h, bool onCorner) {
     // Trapezoidal stage to t + gamma h.
     const double bg = kGamma * h / 2;
     for (int32_t k = 0; k < n_; ++k) c_[k] = x0_[k] + bg * g0_[k];
@@ -235,7 +254,7 @@ class SubStep {
     for (int32_t k = 0; k < n_; ++k)
       c_[k] = (xg_[k] / kGamma - (1 - kGamma) * (1 - kGamma) / kGamma * x0_[k]) / (2 - kGamma);
     x1_ = xg_;
-    if (!solver_.Solve(b1, c_, &x1_, kStageIterations, start_ + t_ + h)) return false;
+    if (!solver_.Solve(b1, c_, &x1_, kStageIterations, EndTime(h, onCorner))) return false;
     for (int32_t k = 0; k < n_; ++k) g1_[k] = s_.Law(k).g;
     return true;
   }
