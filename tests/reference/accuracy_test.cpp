@@ -5,6 +5,7 @@
 // with time constants far below the display step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -50,6 +51,10 @@ struct Error {
   double ofRise = 0;  // largest |ours - exact| as a share of the rise then
   int newtonCalls = 0, readings = 0, refinements = 0;
   double lowest = 1e300, highest = -1e300;
+  // The kernel's error estimate against the true error: readings where the
+  // error is beyond it, and the median and lowest ratio estimate / error.
+  int beyond = 0;
+  double medianRatio = 0, lowestRatio = HUGE_VAL;
 };
 
 Error Measure(const RcHeater& rc, double step, double end, const std::string& extra = "") {
@@ -63,12 +68,21 @@ Error Measure(const RcHeater& rc, double step, double end, const std::string& ex
   if (!h.Run(end, &r)) ADD_FAILURE() << h.error;
   double peak = 0;
   for (const HarnessReading& x : r) peak = std::fmax(peak, rc.Rise(x.time));
+  std::vector<double> ratios;
   for (const HarnessReading& x : r) {
     const double want = 20 + rc.Rise(x.time), d = std::fabs(x.celsius - want);
+    const double estimate = x.errors.empty() ? -1 : x.errors[0];
+    if (!(estimate >= d)) ++e.beyond;
+    if (d > 0) ratios.push_back(estimate / d);
     e.ofPeak = std::fmax(e.ofPeak, d / peak);
     e.ofRise = std::fmax(e.ofRise, d / std::fmax(rc.Rise(x.time), 1e-3));
     e.lowest = std::fmin(e.lowest, x.celsius);
     e.highest = std::fmax(e.highest, x.celsius);
+  }
+  if (!ratios.empty()) {
+    std::sort(ratios.begin(), ratios.end());
+    e.medianRatio = ratios[ratios.size() / 2];
+    e.lowestRatio = ratios.front();
   }
   e.newtonCalls = h.newtonCalls;
   e.readings = static_cast<int>(r.size());
@@ -100,9 +114,11 @@ TEST_P(DisplayStepsAcrossTau, StayWithinTheGoalAtEveryDisplayStep) {
     const double step = GetParam() * rc.TauE();
     const Error e = Measure(rc, step, std::fmax(25.0, 3 * step));
     std::printf("display step %6.3g tauE (bleeder %3.0f ohm): largest error %.5f %% of the rise, "
-                "%d Newton calls for %d readings\n",
-                GetParam(), bleeder, e.ofRise * 100, e.newtonCalls, e.readings);
+                "%d Newton calls for %d readings; estimate / error: median %.3g, lowest %.3g\n",
+                GetParam(), bleeder, e.ofRise * 100, e.newtonCalls, e.readings, e.medianRatio,
+                e.lowestRatio);
     EXPECT_LT(e.ofRise, 0.005);
+    EXPECT_EQ(e.beyond, 0) << "readings whose error is beyond the kernel's estimate";
     EXPECT_EQ(e.refinements, 0);
   }
 }

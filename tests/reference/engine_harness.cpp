@@ -9,6 +9,7 @@
 #include "engine/component_entries.h"
 #include "engine/peer_entries.h"
 #include "host/reference/branch_law.h"
+#include "host/reference/kernel/ledger.h"
 #include "host/kit/bench_timing.h"
 #include "host/kit/wait_scale.h"
 
@@ -323,8 +324,14 @@ bool EngineHarness::Run(double endTime, std::vector<HarnessReading>* readings,
       dxt_ += t_;
     }
     Save();
-    HarnessReading reading{dxt2_, vtp2_[circuit_.thermometer], {}};
+    HarnessReading reading{dxt2_, vtp2_[circuit_.thermometer], {}, {}};
     for (const int t : circuit_.thermometers) reading.thermometers.push_back(vtp2_[t]);
+    const auto stateError = Kernel<ref::KernelStateErrorFn>("KernelStateError");
+    for (const NetThermometer& t : net_.thermometers) {
+      double e = -1;
+      if (!stateError || !stateError(blk_.A, blk_.Vm, BranchOf(t.target), &e)) e = -1;
+      reading.errors.push_back(e);
+    }
     readings->push_back(reading);
     dxt2_ += dt_ / 30;
     dxt_ = dxt2_;

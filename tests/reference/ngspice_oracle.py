@@ -12,7 +12,7 @@ folder,
                  Rth in parallel with Cth).
   <name>.cost    for --cost: ngspice's own time per transient time point,
                  "seconds_per_point <s> points <n> seconds <s>"
-Usage: ngspice_oracle.py [--transient-only] [--cost] [--large] <netlist>... <output folder>
+Usage: ngspice_oracle.py [--transient-only] [--cost] [--large] [--fine] <netlist>... <output folder>
 --transient-only skips the operating point; --large loosens the transient's
 tolerances to reltol 1e-6, abstol 1e-12, vntol 1e-9 and its largest step to a
 tenth of the display step, still far below what the comparisons tell apart:
@@ -93,6 +93,11 @@ def wave_fields(text):
 
 
 WAVE_SHARE = 100
+# --fine: ngspice again at a tenth of that largest step, <name>.fine, the
+# reference that the kernel's error estimate is held against (at the step
+# above, ngspice's own error is up to ten times the kernel's on the first
+# display steps of an RC).
+FINER = 10
 
 
 def finest_step(net):
@@ -218,13 +223,14 @@ LARGE_OPTIONS = TRAN_OPTIONS.replace("reltol=1e-7 abstol=1e-15 vntol=1e-12",
                                      "reltol=1e-6 abstol=1e-12 vntol=1e-9")
 
 
-def transient(net, name, out, lines, node, suffix, cost=False, large=False):
+def transient(net, name, out, lines, node, suffix, cost=False, large=False, fine=False):
     step, tend = net["step"], net["tend"]
+    tmax = step / 10 if large else finest_step(net) / (FINER if fine else 1)
     deck = ("* %s\n%s\n%s\n.ic v(%s)=%r\n.control\nset numdgt=15\ntran %r %r 0 %r uic\n"
             "rusage trantime tranpoints\n"
             "linearize v(%s)\nwrdata %s v(%s)\n.endc\n.end\n") % (
         name, "\n".join(lines), LARGE_OPTIONS if large else TRAN_OPTIONS, node,
-        net["ambient"], step, tend, step / 10 if large else finest_step(net), node,
+        net["ambient"], step, tend, tmax, node,
         os.path.join(out, name + suffix + ".raw"), node)
     log = ngspice(deck, os.path.join(out, name + suffix + ".cir"), timeout=600 if large else 60)
     if cost:
@@ -252,6 +258,7 @@ def main():
     transient_only = "--transient-only" in args
     cost = "--cost" in args
     large = "--large" in args
+    fine = "--fine" in args
     *paths, out = [a for a in args if not a.startswith("--")]
     os.makedirs(out, exist_ok=True)
     for path in paths:
@@ -267,12 +274,17 @@ def main():
             continue
         t = "t_" + target["name"]
         transient(net, name, out, element_lines(net, thermal=True), t, ".tran", cost, large)
+        if fine:
+            transient(net, name, out, element_lines(net, thermal=True), t, ".fine", fine=True)
         # Every further thermometer on a heating resistor: <name>_<thermometer>.tran.
         for thermo, element in net["thermos"][1:]:
             other = next((e for e in net["elements"] if e["name"] == element), None)
             if other and other["kind"] == "r" and other["opts"].get("rth", 0.0) > 0:
                 transient(net, name + "_" + thermo, out, element_lines(net, thermal=True),
                           "t_" + other["name"], ".tran")
+                if fine:
+                    transient(net, name + "_" + thermo, out, element_lines(net, thermal=True),
+                              "t_" + other["name"], ".fine", fine=True)
         steady = not any(e.get("wave") for e in net["elements"])
         if target["opts"].get("alpha", 0.0) == 0 and not transient_only and steady:
             a, b = target["n"]

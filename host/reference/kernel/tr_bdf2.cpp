@@ -42,9 +42,12 @@ constexpr double kCornerSlack = 1e-9;
 // share of it.
 constexpr double kUnitStepFloor = 0.01;
 // The error estimate handed out per state is this many times the sum of the
-// local errors the steps estimated: the estimate of one step is good to
-// about a factor of two.
-constexpr double kErrorMargin = 3.0;
+// local errors the steps estimated. A step's estimate misses what its
+// stages leave unconverged and what a corner cuts short; against ngspice at
+// a tenth of the oracle's step, three times the sum falls short on a PWM of
+// 1 % duty and on display steps of ten times the electrical tau (by up to
+// 3.3 times), ten times holds on every checked circuit.
+constexpr double kErrorMargin = 10.0;
 
 // Newton on the circuit with every state tied by x - c - beta g(v, i, x) = 0.
 // The state equation is local to its branch, so each state's change is
