@@ -7,7 +7,10 @@
 // that plots them, and a picture of each window at the end.
 //
 //   netlist_host.exe <netlist> [--out <name>] [--hold <s>] [--pace <ms>] [--timeout <s>] [--lang N]
+//                    [--no-error]
 //
+// Beside each reading the CSV carries the kernel's estimate of its error in
+// kelvin and the plot a shaded band; --no-error leaves both out.
 // --pace holds every reading's journal line that long, so that a user can
 // watch the window climb: the measuring thread waits for the host (with the
 // journal on). <name>.csv, <name>.gp (gnuplot draws <name>-plot.png from
@@ -43,6 +46,7 @@ struct Options {
   int pace = 0;          // milliseconds each reading is held
   double timeout = 300;  // seconds a run may take, times the wait scale
   uint16_t lang = 9;
+  bool errors = true;    // the CSV's error columns and the plot's bands
 };
 
 bool ParseOptions(int argc, wchar_t** argv, Options* o) {
@@ -61,6 +65,8 @@ bool ParseOptions(int argc, wchar_t** argv, Options* o) {
       // text that is not a number is the shortest.
       const double v = _wtof(argv[++i]);
       o->timeout = v >= 1 ? std::min(v, 86400.0) : 1.0;
+    } else if (a == L"--no-error") {
+      o->errors = false;
     } else if (a == L"--lang" && i + 1 < argc) {
       o->lang = static_cast<uint16_t>(_wtoi(argv[++i]));
     } else if (o->netlist.empty() && a.rfind(L"--", 0) != 0) {
@@ -195,7 +201,8 @@ int Run(const Options& opt) {
     names.push_back(run.Thermometer(k).name);
     columns.push_back(run.Readings(k));
   }
-  const ReadingTable table = MakeTable(names, columns);
+  ReadingTable table = MakeTable(names, columns);
+  table.withErrors = opt.errors;
   Print("");
   for (const std::string& line : TableLines(table)) Print(line);
   Print("");
@@ -247,7 +254,7 @@ int wmain(int argc, wchar_t** argv) {
   Options opt;
   if (!ParseOptions(argc, argv, &opt)) {
     Print("usage: netlist_host.exe <netlist> [--out <name>] [--hold <s>] [--pace <ms>] [--timeout <s>] "
-          "[--lang N]");
+          "[--lang N] [--no-error]");
     return net_exit::kUsage;
   }
   try {
