@@ -118,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"pulse_near", false}, Case{"pulse_fast", false},
                       Case{"pulse_slow", false}, Case{"pwm_1pct", false},
                       Case{"sine_fast", false}, Case{"pwl_surge", false},
-                      Case{"rc_pulse", false}, Case{"three_sources", false}),
+                      Case{"rc_pulse", false}, Case{"three_sources", false}, Case{"pulse", true},
+                      Case{"sine", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every thermometer of a circuit whose parts are fed by different sources:
