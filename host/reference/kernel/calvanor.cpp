@@ -12,6 +12,7 @@
 #include <mutex>
 #include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "host/ano_text.h"
@@ -92,7 +93,7 @@ ref::SparseSystem* SystemOf(const TBlockPar& b, ref::RunMemo& memo) {
   const int32_t branches = CheckedAdd<int32_t>(b.j, 1);
   double need = 0;
   try {
-    memo.system = std::make_unique<ref::SparseSystem>(b);
+    memo.system = std::make_unique<ref::SparseSystem>(b, ref::IncidenceOf(b.A, branches, CheckedAdd<int32_t>(b.l, 1)));
     need = memo.system->Bytes();
   } catch (const std::bad_alloc&) {
     memo.system.reset();
@@ -178,21 +179,7 @@ KERNEL_EXPORT bool CycMat(PTA A, int32_t highestBranch, int32_t lMinus1, PTA C,
     const int32_t loops = CheckedAdd<int32_t>(highestLoop, 1);
     if (branches < 1 || nodes < 1 || loops != branches - (nodes - 1)) return true;
     ref::BranchGraph g;
-    g.nodes = nodes;
-    for (int32_t k = 0; k < branches; ++k) {
-      TI row = ref::AtVar(A, k);
-      if (DynLength(row) != nodes) return true;
-      int32_t from = -1, to = -1;
-      for (int32_t n = 0; n < nodes; ++n) {
-        const double x = ref::At(row, n);
-        if (x == -1.0 && from < 0) from = n;
-        else if (x == 1.0 && to < 0) to = n;
-        else if (x != 0.0) return true;
-      }
-      if (from < 0 || to < 0) return true;
-      g.from.push_back(from);
-      g.to.push_back(to);
-    }
+    if (!ref::ReadIncidence(A, branches, nodes, &g)) return true;
     std::vector<ref::Loop> found;
     if (!ref::FundamentalLoops(g, &found) || static_cast<int32_t>(found.size()) != loops) return true;
     for (int32_t k = 0; k < branches; ++k) {
@@ -207,6 +194,9 @@ KERNEL_EXPORT bool CycMat(PTA A, int32_t highestBranch, int32_t lMinus1, PTA C,
     // ancestor never goes back on itself.
     for (int32_t c = 0; c < loops; ++c)
       for (const auto& [branch, sign] : found[c].branches) ref::At(ref::AtVar(C, branch), c) = sign;
+    // The run's sparse system takes A as read here.
+    std::lock_guard<std::mutex> hold(ref::KernelLock());
+    ref::KeepIncidence(A, std::move(g));
     return false;
   } catch (...) {
     return true;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "module/engine_records.h"
+#include "host/reference/kernel/loop_matrix.h"
 #include "host/reference/kernel/sparse_system.h"
 
 namespace ref {
@@ -46,6 +47,12 @@ RunMemo& MemoOf(const RunKey& key);
 RunMemo* FindMemo(const RunKey& key);
 // The memo of the run with these A and Vm, whatever its branch count, or null.
 RunMemo* FindMemoOn(const void* a, const void* vm);
+// The incidence matrix as CycMat read it, kept for the run's sparse system:
+// the last one read per A, the one CycMat set up most recently.
+void KeepIncidence(const void* a, BranchGraph g);
+// What CycMat read of this A, when it still is what A holds (the same sizes,
+// rows and end entries), or null.
+const BranchGraph* IncidenceOf(PTA a, int32_t branches, int32_t nodes);
 // Drops the memos of every run whose block carries this A.
 void ForgetRunsOn(const void* a);
 
