@@ -172,4 +172,23 @@ TEST(SourceCorners, EndAnInternalStepSoThatAJumpInsideADisplayStepIsExact) {
   EXPECT_NEAR(h.Voltage("C1"), 0.7 * (1 - 0.35e-6), 1e-8);
 }
 
+// Edges of half a nanosecond, below the smallest internal step the kernel
+// takes (1e-9 of the sub-step) but not merged with the corner before them:
+// the restart after each stays above that step, and the kernel solves every
+// sub-step as the engine hands it.
+TEST(SourceCorners, EdgesBelowTheSmallestStepDoNotStopTheRun) {
+  const NetlistRead r = ParseNetlist(
+      "V1 1 0 PULSE(0.1 10 0 0.5n 0.5n 10m 20m)\nR1 1 0 10 rth=10 cth=0.5\n.thermometer TH1 R1\n"
+      ".step 0.1\n.tend 0.5\n");
+  ASSERT_EQ(r.error, "");
+  EngineHarness h(r.net);
+  ASSERT_TRUE(h.Prepare()) << h.error;
+  std::vector<HarnessReading> readings;
+  ASSERT_TRUE(h.Run(0.5, &readings)) << h.error;
+  ASSERT_GE(readings.size(), 5u);
+  EXPECT_EQ(h.refinements, 0) << "the engine had to refine its sub-steps";
+  // Half the time at 10 V: 5 W into Cth 0.5 for 0.5 s, less what leaks.
+  EXPECT_NEAR(readings[4].celsius, 20 + 10 * 5 * (1 - std::exp(-0.5 / 5)), 0.05);
+}
+
 }  // namespace

@@ -33,6 +33,7 @@ constexpr double kUnsolvedShrink = 0.25;
 // After a corner of a source the integration restarts at this share of the
 // step that ended on it, as a SPICE engine does after a breakpoint.
 constexpr double kRestartShare = 0.1;
+constexpr double kRestartAboveSmallest = 1000;
 // Shares of the sub-step: its end counts as reached within kEndSlack; a
 // corner within kCornerSlack of the present time or of the end is taken as
 // there (the engine's times are sums that carry rounding).
@@ -198,7 +199,9 @@ class SubStep {
       Accept(onCorner ? left : h);
       proposed_ = h * std::fmax(kShrinkMost, std::fmin(kGrowMost, factor));
       if (onCorner) {
-        proposed_ = std::fmin(proposed_, h * kRestartShare);
+        // Corners closer together than the smallest step would restart
+        // below it: the restart keeps a margin above it.
+        proposed_ = std::fmin(proposed_, std::fmax(h * kRestartShare, hMin * kRestartAboveSmallest));
         ++out_.corners;
         if (!RestartAtCorner()) return false;
       }
