@@ -155,4 +155,17 @@ TEST_P(FarBelowTheStep, TimeConstantsStayBoundedAndRight) {
 
 INSTANTIATE_TEST_SUITE_P(Stiff, FarBelowTheStep, ::testing::Values(1e-3, 1e-5));
 
+// An electrical tau of 0.5 ms beside a thermal one of 100 s, read every
+// second for 300 s (tests/reference/cases/rc_1ms_100s.cir): within 0.01 % of
+// the rise at every display step, and within the kernel's error estimate.
+TEST(KernelAccuracy, MillisecondsBesideAHundredSecondsWithinATenThousandthOfTheRise) {
+  RcHeater rc;
+  rc.v = 10, rc.r1 = 1, rc.r2 = 1, rc.c = 1e-3, rc.rth = 10, rc.cth = 10;
+  const Error e = Measure(rc, 1.0, 300);
+  std::printf("tauE 0.5 ms, thermal tau 100 s: largest error %.5f %% of the rise; estimate / error: "
+              "median %.3g, lowest %.3g\n", e.ofRise * 100, e.medianRatio, e.lowestRatio);
+  EXPECT_LT(e.ofRise, 1e-4);
+  EXPECT_EQ(e.beyond, 0) << "readings whose error is beyond the kernel's estimate";
+}
+
 }  // namespace

@@ -232,7 +232,8 @@ def transient(net, name, out, lines, node, suffix, cost=False, large=False, fine
         name, "\n".join(lines), LARGE_OPTIONS if large else TRAN_OPTIONS, node,
         net["ambient"], step, tend, tmax, node,
         os.path.join(out, name + suffix + ".raw"), node)
-    log = ngspice(deck, os.path.join(out, name + suffix + ".cir"), timeout=600 if large else 60)
+    log = ngspice(deck, os.path.join(out, name + suffix + ".cir"),
+                  timeout=600 if large else 20 if fine else 60)
     if cost:
         seconds = re.search(r"Transient analysis time\s*=\s*([-+0-9.eE]+)", log)
         points = re.search(r"Transient timepoints\s*=\s*(\d+)", log)
@@ -275,7 +276,12 @@ def main():
         t = "t_" + target["name"]
         transient(net, name, out, element_lines(net, thermal=True), t, ".tran", cost, large)
         if fine:
-            transient(net, name, out, element_lines(net, thermal=True), t, ".fine", fine=True)
+            try:
+                transient(net, name, out, element_lines(net, thermal=True), t, ".fine", fine=True)
+            except subprocess.TimeoutExpired:
+                # ngspice crawls on some current-source circuits at the finer
+                # step: no .fine, and the comparison says so.
+                print("no finer run of", name, "within the time-out")
         # Every further thermometer on a heating resistor: <name>_<thermometer>.tran.
         for thermo, element in net["thermos"][1:]:
             other = next((e for e in net["elements"] if e["name"] == element), None)
