@@ -7,8 +7,11 @@
 // that plots them, and a picture of each window at the end.
 //
 //   netlist_host.exe <netlist> [--out <name>] [--hold <s>] [--pace <ms>] [--timeout <s>] [--lang N]
+//                    [--no-error]
 //   netlist_host.exe --help | -h
 //
+// Beside each reading the CSV carries the kernel's estimate of its error in
+// kelvin and the plot a shaded band; --no-error leaves both out.
 // --pace holds every reading's journal line that long, so that a user can
 // watch the window climb: the measuring thread waits for the host (with the
 // journal on). <name>.csv, <name>.gp (gnuplot draws <name>-plot.png from
@@ -159,14 +162,16 @@ void TakePictures(NetlistRun& run, const std::string& name, Outputs* out) {
   }
 }
 
-ReadingTable Table(const NetlistRun& run) {
+ReadingTable Table(const NetlistRun& run, bool errors) {
   std::vector<std::string> names;
   std::vector<std::vector<NetReading>> columns;
   for (size_t k = 0; k < run.Count(); ++k) {
     names.push_back(run.Thermometer(k).name);
     columns.push_back(run.Readings(k));
   }
-  return MakeTable(names, columns);
+  ReadingTable table = MakeTable(names, columns);
+  table.withErrors = errors;
+  return table;
 }
 
 void PrintReadingsAndJournal(const NetlistRun& run, const ReadingTable& table) {
@@ -247,7 +252,7 @@ int Run(const HostOptions& opt) {
   for (size_t k = 0; k < run.Count(); ++k) ends.push_back(TellEnd(run, k, opt.timeout));
 
   Outputs out;
-  const ReadingTable table = Table(run);
+  const ReadingTable table = Table(run, opt.errors);
   PrintReadingsAndJournal(run, table);
   WriteReadings(net, table, name, &out);
   TakePictures(run, name, &out);

@@ -74,6 +74,8 @@ std::string ParseHostOptions(int argc, wchar_t** argv, HostOptions* o) {
       e = Seconds("--timeout", argv[++i], false, &o->timeout);
     } else if (a == L"--lang") {
       e = Language(argv[++i], &o->lang);
+    } else if (a == L"--no-error") {
+      o->errors = false;
     } else if (a.rfind(L"-", 0) == 0 && a.size() > 1) {
       e = "unknown option " + Narrow(a);
     } else if (!o->netlist.empty()) {
@@ -94,7 +96,7 @@ std::string ParseHostOptions(int argc, wchar_t** argv, HostOptions* o) {
 
 std::string HostUsage() {
   return "usage: netlist_host.exe <netlist> [--out <name>] [--hold <s>] [--pace <ms>] [--timeout <s>] "
-         "[--lang N]\n"
+         "[--lang N] [--no-error]\n"
          "       netlist_host.exe --help | -h\n"
          "Measures the netlist through Pradelin.dll, one window per .thermometer card.\n"
          "  --out <name>    writes <name>.csv, <name>.gp and <name>-window.png (default: the netlist's name)\n"
@@ -103,6 +105,7 @@ std::string HostUsage() {
          "  --timeout <s>   gives up on a run after s seconds times the wait scale (above 0 to 86400, "
          "default 300)\n"
          "  --lang N        the module's language: 1, 4, 7, 9 (default), 10, 12, 13, 16, 17, 22, 25, 33, 57\n"
+         "  --no-error      leaves out the CSV's error columns and the plot's error bands\n"
          "Exit status: 0 every run ended by \"Time reached\"; 1 usage; 2 a netlist that cannot be read; "
          "3 set-up;\n"
          "  4 a run did not end within the time-out; 5 an error of the host; 6 a run ended otherwise;\n"

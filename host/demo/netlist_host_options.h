@@ -12,6 +12,7 @@ struct HostOptions {
   int pace = 0;          // milliseconds each reading is held
   double timeout = 300;  // seconds a run may take, times the wait scale
   uint16_t lang = 9;
+  bool errors = true;    // the CSV's error columns and the plot's bands
   bool help = false;     // --help or -h: the usage, and nothing else
 };
 

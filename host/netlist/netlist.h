@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/netlist/source_cards.h"
 #include "host/reference/branch_law.h"
 
 struct NetElement {
@@ -19,6 +20,7 @@ struct NetElement {
   uint16_t rank = 0;   // 1; a free number for a name such as "Rload"
   std::string node[2]; // pin 0, pin 1, as first written; "0" is the ground
   double values[ref::kValueCount] = {};
+  SourceSpec source;   // V and I: the constant or wave; values[kMain] is it at t = 0
   // The type name and number, "R1": how the schematic and the journal name it.
   std::string Record() const { return type + std::to_string(rank); }
 };

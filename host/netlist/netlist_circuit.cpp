@@ -10,6 +10,7 @@
 
 #include "host/kit/text.h"
 #include "host/reference/branch_law.h"
+#include "host/reference/source_wave.h"
 
 namespace {
 
@@ -26,6 +27,17 @@ uint32_t KindOf(char letter) {
 void PutValues(AComposant& a, const double* values) {
   static_assert(sizeof(a.ADonDll) >= ref::kValueCount * sizeof(double));
   std::memcpy(a.ADonDll, values, ref::kValueCount * sizeof(double));
+}
+
+// A source's wave after its values, with ngspice's defaults of the run's
+// display step (TSTEP) and end time (TSTOP).
+void PutSource(AComposant& a, const Netlist& net, const NetElement& e) {
+  double d[ref::kDonDllDoubles] = {};
+  static_assert(sizeof(d) == sizeof(a.ADonDll));
+  std::memcpy(d, e.values, sizeof(e.values));
+  WriteSourceWave(e.source, net.Param(param::kDisplaySpan, ParamBlock()[param::kDisplaySpan]) / 30,
+                  net.endTime, d);
+  std::memcpy(a.ADonDll, d, sizeof(d));
 }
 
 }  // namespace
@@ -50,6 +62,7 @@ NetCircuit BuildSchematic(const Netlist& net, Schematic* schematic) {
   for (const NetElement& e : net.elements) {
     const int i = schematic->Add(KindOf(e.letter), Widen(e.type), e.rank, 2);
     PutValues((*schematic)[i], e.values);
+    if (e.letter == 'V' || e.letter == 'I') PutSource((*schematic)[i], net, e);
     c.index[e.name] = i;
     pinOn(e.node[0], i, 0);
     pinOn(e.node[1], i, 1);

@@ -6,6 +6,7 @@
 
 #include "host/netlist/netlist_reader.h"
 #include "host/netlist/si_number.h"
+#include "host/netlist/source_cards.h"
 #include "host/reference/branch_law.h"
 
 namespace {
@@ -87,14 +88,18 @@ bool CheckValues(NetReader& rd, const NetCard& c, const NetElement& e) {
 
 }  // namespace
 
-bool ReadSourceValue(const std::vector<std::string>& w, size_t* k, NetElement* e, std::string* why) {
-  // ngspice's "DC" before the value says what a bare value says.
-  if (*k + 1 < w.size() && NameKey(w[*k]) == "dc") ++*k;
-  if (!ElementValue(w[*k], &e->values[ref::value::kMain])) {
-    *why = "bad value " + w[*k] + " for " + w[0];
-    return false;
-  }
-  ++*k;
+// A V or I card's value: a constant (`DC` allowed) or a wave, in ngspice's
+// syntax; values take the reader's suffixes (4k7 too).
+bool ReadSource(NetReader& rd, const NetCard& c, size_t* k, NetElement* e) {
+  const std::vector<std::string>& w = c.words;
+  std::vector<std::string> notes;
+  if (std::string why = ReadSourceValue(w[0], e->letter == 'V', {w.begin() + static_cast<std::ptrdiff_t>(*k), w.end()},
+                                        ElementValue, &e->source, &notes);
+      !why.empty())
+    return rd.Fail(c, why);
+  for (const std::string& note : notes) rd.r.warnings.push_back(AtLine(c.file, c.line) + note);
+  e->values[ref::value::kMain] = e->source.dc;
+  *k = w.size();
   return true;
 }
 
@@ -134,7 +139,7 @@ bool ReadElement(NetReader& rd, const NetCard& c) {
     e.values[ref::value::kMain] = 1e-14;
     e.values[ref::value::kAlpha] = 1;
   } else if (e.letter == 'V' || e.letter == 'I') {
-    if (std::string why; !ReadSourceValue(w, &k, &e, &why)) return rd.Fail(c, why);
+    if (!ReadSource(rd, c, &k, &e)) return false;
   } else if (!ElementValue(w[k++], &e.values[ref::value::kMain])) {
     return rd.Fail(c, "bad value " + w[3] + " for " + w[0]);
   }

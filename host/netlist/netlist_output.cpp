@@ -18,6 +18,12 @@ std::string Fixed(double v, int decimals) {
   return b;
 }
 
+std::string Significant(double v) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.3g", v);
+  return b;
+}
+
 // A gnuplot string in single quotes, where only a quote needs doubling.
 std::string Quoted(const std::string& s) {
   std::string q = "'";
@@ -40,19 +46,37 @@ ReadingTable MakeTable(const std::vector<std::string>& names,
       std::vector<std::optional<double>>& row = t.rows[r.time];
       row.resize(t.columns.size());
       row[k] = r.celsius;
+      std::vector<std::optional<double>>& err = t.errors[r.time];
+      err.resize(t.columns.size());
+      if (r.errorK >= 0) err[k] = r.errorK;
     }
   return t;
 }
 
+bool ErrorsTold(const ReadingTable& t) {
+  if (!t.withErrors) return false;
+  for (const auto& [time, row] : t.errors)
+    for (const std::optional<double>& e : row)
+      if (e) return true;
+  return false;
+}
+
 std::string CsvText(const ReadingTable& t) {
+  const bool errors = ErrorsTold(t);
   std::string s = "time_s";
-  if (t.names.size() == 1) s += ",temperature_C";
+  if (t.names.size() == 1) s += errors ? ",temperature_C,temperature_err_K" : ",temperature_C";
   else
-    for (const std::string& n : t.names) s += "," + n + "_C";
+    for (const std::string& n : t.names) s += "," + n + "_C" + (errors ? "," + n + "_err_K" : "");
   s += "\n";
   for (const auto& [time, row] : t.rows) {
     s += Fixed(time, 6);
-    for (const std::optional<double>& v : row) s += "," + (v ? Fixed(*v, 6) : std::string());
+    const auto err = t.errors.find(time);
+    for (size_t k = 0; k < row.size(); ++k) {
+      s += "," + (row[k] ? Fixed(*row[k], 6) : std::string());
+      if (!errors) continue;
+      const bool told = err != t.errors.end() && k < err->second.size() && err->second[k];
+      s += "," + (told ? Significant(*err->second[k]) : std::string());
+    }
     s += "\n";
   }
   return s;
@@ -71,13 +95,28 @@ std::string GnuplotText(const std::string& name, const std::string& title, const
   for (size_t k = 0; k < t.columns.size(); ++k) {
     if (t.columns[k].empty()) continue;
     const std::string block = "$thermometer" + std::to_string(k + 1);
-    s += block + " << EOD\n" + Fixed(0, 6) + " " + Fixed(ambient, 6) + "\n";
-    for (const NetReading& r : t.columns[k]) s += Fixed(r.time, 6) + " " + Fixed(r.celsius, 6) + "\n";
+    bool told = false;
+    for (const NetReading& r : t.columns[k]) told = told || r.errorK >= 0;
+    told = told && t.withErrors;
+    // A third column for the error estimate; the start, at rest, has none.
+    s += block + " << EOD\n" + Fixed(0, 6) + " " + Fixed(ambient, 6) + (told ? " 0\n" : "\n");
+    for (const NetReading& r : t.columns[k])
+      s += Fixed(r.time, 6) + " " + Fixed(r.celsius, 6) +
+           (told ? " " + (r.errorK >= 0 ? Significant(r.errorK) : std::string("0")) : std::string()) + "\n";
     s += "EOD\n";
     const std::string style = t.columns[k].size() == 1 ? "linespoints pointtype 7 pointsize 1.5" : "lines";
     const std::string label = k < labels.size() ? labels[k] : t.names[k];
-    plot += (plot.empty() ? "plot " : ", \\\n     ") + block + " using 1:2 with " + style +
-            " linewidth 2 title " + Quoted(label);
+    const std::string sep = plot.empty() ? "plot " : ", \\\n     ";
+    if (told) {
+      // The band first, so that the curve is drawn over it.
+      plot += sep + block + " using 1:($2-$3):($2+$3) with filledcurves linecolor " +
+              std::to_string(k + 1) + " fillstyle transparent solid 0.3 noborder title " +
+              Quoted(label + " error estimate");
+      plot += ", \\\n     " + block + " using 1:2 with " + style + " linecolor " +
+              std::to_string(k + 1) + " linewidth 2 title " + Quoted(label);
+    } else {
+      plot += sep + block + " using 1:2 with " + style + " linewidth 2 title " + Quoted(label);
+    }
   }
   return s + plot + "\n";
 }

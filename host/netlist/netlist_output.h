@@ -15,19 +15,27 @@ struct ReadingTable {
   std::vector<std::string> names;  // the thermometers
   std::vector<std::vector<NetReading>> columns;
   std::map<double, std::vector<std::optional<double>>> rows;
+  // Each reading's error estimate, in the rows' shape; a cell is empty where
+  // the kernel told none.
+  std::map<double, std::vector<std::optional<double>>> errors;
+  bool withErrors = true;  // the CSV's error columns and the plot's bands
 };
 
 ReadingTable MakeTable(const std::vector<std::string>& names,
                        const std::vector<std::vector<NetReading>>& columns);
 
-// "time_s,temperature_C" for one thermometer, "time_s,TH1_C,TH2_C" for
-// several; six decimals.
+// "time_s,temperature_C,temperature_err_K" for one thermometer,
+// "time_s,TH1_C,TH1_err_K,TH2_C,TH2_err_K" for several; without the error
+// columns when withErrors is off or no reading has an estimate (a kernel
+// that tells none, readings from the journal). Six decimals, the errors in
+// three significant digits.
 std::string CsvText(const ReadingTable& t);
 
 // A script that draws <name>-plot.png: each curve starts at t = 0 with the
 // ambient, the state before the first step, and is labelled; titles and
 // names are printed as they are (no markup); a curve of a single reading
-// shows its point. The data are in the script.
+// shows its point; with withErrors each curve has its error estimate drawn
+// as a shaded band round it, labelled in the key. The data are in the script.
 std::string GnuplotText(const std::string& name, const std::string& title, const ReadingTable& t,
                         const std::vector<std::string>& labels, double ambient);
 

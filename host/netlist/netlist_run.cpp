@@ -203,7 +203,7 @@ std::vector<NetReading> NetlistRun::Readings(size_t k) const {
   if (k >= runOf_.size() || runOf_[k] < 0 || k >= circuit_.thermometers.size()) return r;
   const auto s = static_cast<uint16_t>(circuit_.thermometers[k]);
   for (const ProbePoint& p : recorder_.Read(runOf_[k], s))
-    r.push_back({StampedSeconds(p.time), p.celsius});
+    r.push_back({StampedSeconds(p.time), p.celsius, p.errorK});
   return r;
 }
 
@@ -219,7 +219,7 @@ std::vector<NetReading> NetlistRun::JournalReadings(size_t k) const {
     if (!ProbeReading(line.message, &name, &celsius) || name != target) continue;
     // Two thermometers on one element: both pieces carry the same reading.
     if (!r.empty() && r.back().time == line.time) continue;
-    r.push_back({line.time, celsius});
+    r.push_back({line.time, celsius, -1});
   }
   return r;
 }

@@ -17,6 +17,7 @@
 struct NetReading {
   double time = 0;     // simulated seconds, as the journal stamps them
   double celsius = 0;  // the probe's reading
+  double errorK = -1;  // the kernel's error estimate of it (K); -1: none told
 };
 
 // A point line that carries a probe's reading ("<element> <value> C"): its

@@ -11,11 +11,13 @@ struct ProbePoint {
   double time;     // the sub-step's end, as the kernel hands it (Dxt)
   double celsius;  // what the probe wrote into its Par2 entry
   int64_t step;    // display step number, 1 for the first
+  double errorK;   // the kernel's error estimate of the measured state (K); -1: none told
 };
-static_assert(sizeof(ProbePoint) == 24);
+static_assert(sizeof(ProbePoint) == 32);
 static_assert(offsetof(ProbePoint, time) == 0);
 static_assert(offsetof(ProbePoint, celsius) == 8);
 static_assert(offsetof(ProbePoint, step) == 16);
+static_assert(offsetof(ProbePoint, errorK) == 24);
 
 // [UI thread] Forgets every run; from now on a reading is kept when its
 // sub-step ends on a multiple of `displayStep` seconds.

@@ -14,6 +14,7 @@
 
 #include "host/netlist/probe_record.h"
 #include "host/reference/branch_law.h"
+#include "host/reference/kernel/ledger.h"
 #include "host/reference/kernel/checked_arrays.h"
 #include "engine/peer_entries.h"
 
@@ -53,6 +54,27 @@ const ReferenceProbe& Reference() {
     return p;
   }();
   return probe;
+}
+
+// The reference kernel's error estimate of a state, if the kernel of the
+// run is the reference one (it is found by its file name, loaded by the host).
+ref::KernelStateErrorFn StateErrorEntry() {
+  static const ref::KernelStateErrorFn entry =
+      Entry<ref::KernelStateErrorFn>(GetModuleHandleW(L"calvanor.dll"), "KernelStateError");
+  return entry;
+}
+
+// The error estimate of the measured component's state after this
+// sub-step; -1 when the kernel tells none.
+double MeasuredError(PTRc* R, int32_t i, TA* TY, TI* Vm) {
+  const ref::KernelStateErrorFn entry = StateErrorEntry();
+  if (!entry || !Vm) return -1;
+  const int32_t link = ref::AtVar(R, i).LienCompo;
+  if (link == kNoLink || link == kUnresolvedLink) return -1;
+  const int16_t branch = ref::AtVar(R, CheckedAdd<int64_t>(i, link)).Indice;
+  double e = -1;
+  if (branch < 0 || !entry(TY, *Vm, branch, &e) || !(e >= 0)) return -1;
+  return e;
 }
 
 struct ProbeTrack {
@@ -114,7 +136,7 @@ void NoteRun() {
   }
 }
 
-void Keep(uint16_t s, double time, double subStep, double celsius) {
+void Keep(uint16_t s, double time, double subStep, double celsius, double errorK) {
   Record& r = TheRecord();
   const std::lock_guard<std::mutex> hold(r.lock);
   // Runs are registered while they reduce the circuit: a run older than the
@@ -136,7 +158,7 @@ void Keep(uint16_t s, double time, double subStep, double celsius) {
   }
   // A display step computed again after a refinement keeps its last reading.
   if (!track->points.empty() && track->points.back().step == step) {
-    track->points.back() = {time, celsius, step};
+    track->points.back() = {time, celsius, step, errorK};
     return;
   }
   if (r.kept >= kMostPoints) {
@@ -144,7 +166,7 @@ void Keep(uint16_t s, double time, double subStep, double celsius) {
     return;
   }
   ++r.kept;
-  track->points.push_back({time, celsius, step});
+  track->points.push_back({time, celsius, step, errorK});
 }
 
 }  // namespace
@@ -192,7 +214,8 @@ MODULE_EXPORT bool CalCompo(uint16_t Op, PTAc* A, PTRc* R, uint16_t NumLg, TabDl
   try {
     if (failed || Op != ref::kOpReport || !R || !Par2) return failed;
     const int32_t s = ref::AtVar(R, i).AffiCompo;
-    if (s >= 0 && s <= UINT16_MAX) Keep(static_cast<uint16_t>(s), Dxt, T, ref::AtVar(Par2, s));
+    if (s >= 0 && s <= UINT16_MAX)
+      Keep(static_cast<uint16_t>(s), Dxt, T, ref::AtVar(Par2, s), MeasuredError(R, i, TY, Vm));
   } catch (...) {
   }
   return failed;

@@ -16,6 +16,7 @@ inline constexpr uint16_t kOpDcLaw = 2;   // the branch law at the operating poi
 inline constexpr uint16_t kOpState = 3;   // the branch's state as the last accepted sub-step left it
 inline constexpr uint16_t kOpAccept = 5;  // the sub-step is accepted: the state becomes x
 inline constexpr uint16_t kOpReport = 6;  // every state has advanced: read out, report
+inline constexpr uint16_t kOpTiming = 7;  // a law that changes in time: its next corner after t
 
 // A branch has at most one state x (a capacitor's voltage, a resistor's
 // temperature) with dx/dt = g(v, i, x), and one law F(v, i, x) = 0. The
@@ -40,6 +41,15 @@ inline constexpr int kStateHas = 0;        // 1 when the branch has a state, 0 o
 inline constexpr int kStateValue = 1;      // x at the start of the sub-step
 inline constexpr int kStateReference = 2;  // where the state rests: errors are shares of x - this
 inline constexpr int kStateAbsolute = 3;   // an error this small is always good enough
+inline constexpr int kStateVaries = 4;     // 1 when the law changes in time (operation 7 answers)
+
+// At operations 1 and 2 the kernel hands the time at which it asks for the
+// law as Dxt (inside a sub-step, not only at its end). At operation 7 it puts
+// the time t in kLawState; the component writes the first corner of its law
+// strictly after t (or -1 for none) and the longest internal step that
+// still follows the law near t (0 for no limit).
+inline constexpr int kTimingCorner = 0;
+inline constexpr int kTimingLongest = 1;
 
 struct BranchLaw {
   double dv = 0, di = 0, f = 0, scale = 0;
@@ -50,6 +60,7 @@ struct BranchLaw {
 struct BranchState {
   bool has = false;
   double x = 0, reference = 0, absolute = 0;
+  bool varies = false;  // the law changes in time, state or none
 };
 
 // Ok values that the engine dispatches on after FuncCompo.

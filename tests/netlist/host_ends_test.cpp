@@ -148,7 +148,8 @@ TEST(HostTwoThermometers, BothWindowsReachTheirTimeAndTheCsvHasBothColumns) {
                         "window picture: two-window-TH2.png"})
     EXPECT_NE(r.out.find(p), std::string::npos) << p << "\n" << r.out;
   const std::string csv = ReadWholeFile(folder + L"\\two.csv");
-  EXPECT_EQ(csv.rfind("time_s,TH1_C,TH2_C\n0.500000,21.4221", 0), 0u) << csv.substr(0, 200);
+  EXPECT_EQ(csv.rfind("time_s,TH1_C,TH1_err_K,TH2_C,TH2_err_K\n0.500000,21.4221", 0), 0u)
+      << csv.substr(0, 200);
   const std::string gp = ReadWholeFile(folder + L"\\two.gp");
   EXPECT_NE(gp.find("set title 'two: TH1 on R1, TH2 on R2'"), std::string::npos) << gp.substr(0, 400);
   EXPECT_NE(gp.find("title 'TH2 on R2'"), std::string::npos);

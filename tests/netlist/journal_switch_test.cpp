@@ -58,7 +58,10 @@ TEST(JournalSwitch, ReadingsAreTheSameWithTheJournalOff) {
     ASSERT_EQ(off.readings[i].time, on.readings[i].time) << i;
     ASSERT_EQ(off.readings[i].celsius, on.readings[i].celsius) << i;
   }
-  EXPECT_EQ(CsvText(MakeTable({"TH1"}, {off.readings})), CsvText(MakeTable({"TH1"}, {on.journal})));
+  // The journal carries no error estimate: the readings are compared without.
+  ReadingTable recorded = MakeTable({"TH1"}, {off.readings}), journaled = MakeTable({"TH1"}, {on.journal});
+  recorded.withErrors = journaled.withErrors = false;
+  EXPECT_EQ(CsvText(recorded), CsvText(journaled));
 }
 
 TEST(JournalSwitch, AnEndOtherThanByTimeIsToldWithTheJournalOff) {

@@ -50,6 +50,36 @@ TEST(NetlistOutput, PlotLeavesOutAThermometerWithoutReadings) {
   EXPECT_TRUE(Has(gp, "plot $thermometer2 using 1:2 with lines")) << gp;
 }
 
+TEST(NetlistOutput, CsvCarriesEachReadingsErrorEstimateAfterIt) {
+  const std::vector<NetReading> told = {{0.5, 21.422149, 1.5e-4}, {1.0, 22.809185, 3.25e-4}};
+  ReadingTable one = MakeTable({"TH1"}, {told});
+  EXPECT_EQ(CsvText(one),
+            "time_s,temperature_C,temperature_err_K\n0.500000,21.422149,0.00015\n"
+            "1.000000,22.809185,0.000325\n");
+  const ReadingTable two = MakeTable({"TH1", "TH2"}, {told, {{0.5, 20.07182, 2e-6}}});
+  EXPECT_EQ(CsvText(two),
+            "time_s,TH1_C,TH1_err_K,TH2_C,TH2_err_K\n0.500000,21.422149,0.00015,20.071820,2e-06\n"
+            "1.000000,22.809185,0.000325,,\n");
+  one.withErrors = false;
+  EXPECT_EQ(CsvText(one), "time_s,temperature_C\n0.500000,21.422149\n1.000000,22.809185\n");
+}
+
+TEST(NetlistOutput, PlotDrawsTheErrorEstimateAsABandLabelledInTheKey) {
+  ReadingTable t = MakeTable({"TH1"}, {{{0.5, 21.422149, 1.5e-4}, {1.0, 22.809185, 3.25e-4}}});
+  std::string gp = GnuplotText("h", "h", t, {"TH1 on R1"}, 20);
+  EXPECT_TRUE(Has(gp, "$thermometer1 << EOD\n0.000000 20.000000 0\n0.500000 21.422149 0.00015\n"))
+      << gp;
+  EXPECT_TRUE(Has(gp, "plot $thermometer1 using 1:($2-$3):($2+$3) with filledcurves linecolor 1 "
+                      "fillstyle transparent solid 0.3 noborder title 'TH1 on R1 error estimate'"))
+      << gp;
+  EXPECT_TRUE(Has(gp, "$thermometer1 using 1:2 with lines linecolor 1 linewidth 2 title 'TH1 on R1'"))
+      << gp;
+  t.withErrors = false;
+  gp = GnuplotText("h", "h", t, {"TH1 on R1"}, 20);
+  EXPECT_FALSE(Has(gp, "filledcurves")) << gp;
+  EXPECT_TRUE(Has(gp, "$thermometer1 << EOD\n0.000000 20.000000\n0.500000 21.422149\n")) << gp;
+}
+
 TEST(NetlistOutput, TableHasARowPerDisplayTime) {
   const std::vector<std::string> lines = TableLines(MakeTable({"TH1"}, {kRising}));
   ASSERT_EQ(lines.size(), 3u);

@@ -58,6 +58,10 @@ struct Error {
   double ofPromise = 0;
   int newtonCalls = 0, readings = 0, refinements = 0;
   double lowest = 1e300, highest = -1e300;
+  // The kernel's error estimate against the true error: readings where the
+  // error is beyond it, and the median and lowest ratio estimate / error.
+  int beyond = 0;
+  double medianRatio = 0, lowestRatio = HUGE_VAL;
 };
 
 // The absolute floor of a resistor's temperature, in K, at the default
@@ -96,10 +100,14 @@ Error Measure(const RcHeater& rc, double step, double end, const std::string& ex
   EXPECT_EQ(ledger.size(), r.size()) << "the kernel's ledger, one entry per sub-step";
   double peak = 0;
   for (const HarnessReading& x : r) peak = std::fmax(peak, rc.Rise(x.time));
+  std::vector<double> ratios;
   double highestSoFar = 0;
   for (size_t k = 0; k < r.size(); ++k) {
     const HarnessReading& x = r[k];
     const double want = 20 + rc.Rise(x.time), d = std::fabs(x.celsius - want);
+    const double estimate = x.errors.empty() ? -1 : x.errors[0];
+    if (!(estimate >= d)) ++e.beyond;
+    if (d > 0) ratios.push_back(estimate / d);
     e.ofPeak = std::fmax(e.ofPeak, d / peak);
     e.ofRise = std::fmax(e.ofRise, d / std::fmax(rc.Rise(x.time), 1e-3));
     // Each internal step may err by the floor plus the tolerance times the
@@ -113,6 +121,11 @@ Error Measure(const RcHeater& rc, double step, double end, const std::string& ex
     }
     e.lowest = std::fmin(e.lowest, x.celsius);
     e.highest = std::fmax(e.highest, x.celsius);
+  }
+  if (!ratios.empty()) {
+    std::sort(ratios.begin(), ratios.end());
+    e.medianRatio = ratios[ratios.size() / 2];
+    e.lowestRatio = ratios.front();
   }
   e.newtonCalls = h.newtonCalls;
   e.readings = static_cast<int>(r.size());
@@ -144,10 +157,13 @@ TEST_P(DisplayStepsAcrossTau, StayWithinTheGoalAtEveryDisplayStep) {
     const double step = GetParam() * rc.TauE();
     const Error e = Measure(rc, step, std::fmax(25.0, 3 * step));
     std::printf("display step %6.3g tauE (bleeder %3.0f ohm): largest error %.5f %% of the rise, "
-                "%.3f of the kernel's promise, %d Newton calls for %d readings\n",
-                GetParam(), bleeder, e.ofRise * 100, e.ofPromise, e.newtonCalls, e.readings);
+                "%.3f of the kernel's promise, %d Newton calls for %d readings; estimate / error: median %.3g, "
+                "lowest %.3g\n",
+                GetParam(), bleeder, e.ofRise * 100, e.ofPromise, e.newtonCalls, e.readings, e.medianRatio,
+                e.lowestRatio);
     EXPECT_LT(e.ofRise, 0.005);
     EXPECT_LE(e.ofPromise, 1.0);
+    EXPECT_EQ(e.beyond, 0) << "readings whose error is beyond the kernel's estimate";
     EXPECT_EQ(e.refinements, 0);
   }
 }
@@ -185,5 +201,18 @@ TEST_P(FarBelowTheStep, TimeConstantsStayBoundedAndRight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stiff, FarBelowTheStep, ::testing::Values(1e-3, 1e-5));
+
+// An electrical tau of 0.5 ms beside a thermal one of 100 s, read every
+// second for 300 s (tests/reference/cases/rc_1ms_100s.cir): within 0.01 % of
+// the rise at every display step, and within the kernel's error estimate.
+TEST(KernelAccuracy, MillisecondsBesideAHundredSecondsWithinATenThousandthOfTheRise) {
+  RcHeater rc;
+  rc.v = 10, rc.r1 = 1, rc.r2 = 1, rc.c = 1e-3, rc.rth = 10, rc.cth = 10;
+  const Error e = Measure(rc, 1.0, 300);
+  std::printf("tauE 0.5 ms, thermal tau 100 s: largest error %.5f %% of the rise; estimate / error: "
+              "median %.3g, lowest %.3g\n", e.ofRise * 100, e.medianRatio, e.lowestRatio);
+  EXPECT_LT(e.ofRise, 1e-4);
+  EXPECT_EQ(e.beyond, 0) << "readings whose error is beyond the kernel's estimate";
+}
 
 }  // namespace

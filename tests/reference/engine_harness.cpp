@@ -10,6 +10,7 @@
 #include "engine/component_entries.h"
 #include "engine/peer_entries.h"
 #include "host/reference/branch_law.h"
+#include "host/reference/kernel/ledger.h"
 #include "host/kit/bench_timing.h"
 #include "host/kit/wait_scale.h"
 
@@ -52,9 +53,9 @@ EngineHarness::EngineHarness(const Netlist& net, const std::wstring& modulePrefi
   pinNodes_.resize(schematic_.Length());
   for (const NetElement& e : net_.elements)
     pinNodes_[circuit_.index.at(e.name)] = {e.node[0], e.node[1]};
-  if (circuit_.thermometer >= 0) {
-    const NetElement* t = net_.Find(net_.thermometer.target);
-    pinNodes_[circuit_.thermometer] = {t->node[0], t->node[1]};
+  for (size_t k = 0; k < circuit_.thermometers.size() && k < net_.thermometers.size(); ++k) {
+    const NetElement* t = net_.Find(net_.thermometers[k].target);
+    pinNodes_[circuit_.thermometers[k]] = {t->node[0], t->node[1]};
   }
   if (circuit_.ground >= 0) pinNodes_[circuit_.ground] = {"0", "0"};
 }
@@ -319,7 +320,15 @@ bool EngineHarness::Run(double endTime, std::vector<HarnessReading>* readings,
       dxt_ += t_;
     }
     Save();
-    readings->push_back({dxt2_, vtp2_[circuit_.thermometer]});
+    HarnessReading reading{dxt2_, vtp2_[circuit_.thermometer], {}, {}};
+    for (const int t : circuit_.thermometers) reading.thermometers.push_back(vtp2_[t]);
+    const auto stateError = Kernel<ref::KernelStateErrorFn>("KernelStateError");
+    for (const NetThermometer& t : net_.thermometers) {
+      double e = -1;
+      if (!stateError || !stateError(blk_.A, blk_.Vm, BranchOf(t.target), &e)) e = -1;
+      reading.errors.push_back(e);
+    }
+    readings->push_back(reading);
     dxt2_ += dt_ / param::kDisplayStepsPerSpan;
     dxt_ = dxt2_;
     if (dxt2_ > endTime) return true;

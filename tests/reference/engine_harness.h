@@ -23,7 +23,11 @@
 
 struct HarnessReading {
   double time = 0;
-  double celsius = 0;
+  double celsius = 0;                // the first thermometer
+  std::vector<double> thermometers;  // every thermometer, in netlist order
+  // The kernel's error estimate of each thermometer's element (K), -1 where
+  // it tells none.
+  std::vector<double> errors;
 };
 
 class EngineHarness {

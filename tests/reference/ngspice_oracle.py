@@ -12,7 +12,7 @@ folder,
                  Rth in parallel with Cth).
   <name>.cost    for --cost: ngspice's own time per transient time point,
                  "seconds_per_point <s> points <n> seconds <s>"
-Usage: ngspice_oracle.py [--transient-only] [--cost] [--large] <netlist>... <output folder>
+Usage: ngspice_oracle.py [--transient-only] [--cost] [--large] [--fine] <netlist>... <output folder>
 --transient-only skips the operating point; --large loosens the transient's
 tolerances to reltol 1e-6, abstol 1e-12, vntol 1e-9 and its largest step to a
 tenth of the display step, still far below what the comparisons tell apart:
@@ -37,14 +37,17 @@ def value(word):
 
 
 def read(path):
-    net = {"elements": [], "ambient": 20.0, "step": None, "tend": None, "thermo": None}
+    net = {"elements": [], "ambient": 20.0, "step": None, "tend": None, "thermo": None,
+           "thermos": []}
     for raw in open(path):
         line = raw.split(";")[0].split()
         if not line or line[0].startswith("*"):
             continue
         card = line[0].lower()
         if card == ".thermometer":
-            net["thermo"] = line[2]
+            if not net["thermo"]:
+                net["thermo"] = line[2]
+            net["thermos"].append((line[1], line[2]))
         elif card == ".ambient":
             net["ambient"] = value(line[1])
         elif card == ".step":
@@ -59,6 +62,13 @@ def read(path):
             opts = {}
             rest = line[3:]
             main = None
+            if card[0] in "vi" and wave(line[3:]):
+                # A wave goes to ngspice as written: it reads the same cards.
+                net["elements"].append({"name": line[0], "kind": card[0], "n": [node(line[1]), node(line[2])],
+                                        "value": None, "wave": " ".join(line[3:]), "opts": {}})
+                continue
+            if card[0] in "vi" and line[3].lower() == "dc":
+                line = line[:3] + line[4:]
             if card[0] != "d":
                 main = value(line[3])
                 rest = line[4:]
@@ -68,6 +78,55 @@ def read(path):
             net["elements"].append({"name": line[0], "kind": card[0], "n": [node(line[1]), node(line[2])],
                                     "value": main, "opts": opts})
     return net
+
+
+WAVES = ("pulse", "sin", "pwl")
+
+
+def wave(words):
+    return any(w.lower().split("(")[0] in WAVES for w in words)
+
+
+def wave_fields(text):
+    return [value(w) for w in re.split(r"[\s(),]+", text.split("=")[0]) if w and w.lower() not in WAVES
+            and not w.lower() in ("r", "td", "dc")]
+
+
+WAVE_SHARE = 100
+# --fine: ngspice again at a tenth of that largest step, <name>.fine, the
+# reference that the kernel's error estimate is held against (at the step
+# above, ngspice's own error is up to ten times the kernel's on the first
+# display steps of an RC).
+FINER = 10
+
+
+def finest_step(net):
+    """The longest time step that still resolves every source's wave: a
+    fiftieth of the display step, a hundredth of a sine's period, of a pulse's
+    width and period and of a PWL segment: at a tenth of a pulse's width,
+    ngspice at these tolerances is 0.4 % of the rise off a pulse train of ten
+    periods a display step, and 0.04 % at a hundredth (against a fourth-order
+    integration of the same heater at 2,000 steps a period)."""
+    step, tend = net["step"], net["tend"]
+    finest = step / 50
+    for e in net["elements"]:
+        text = e.get("wave")
+        if not text:
+            continue
+        kind = next(k for k in WAVES if k in text.lower())
+        f = wave_fields(text)
+        if kind == "sin":
+            freq = f[2] if len(f) > 2 and f[2] > 0 else 1 / tend
+            finest = min(finest, 1 / freq / WAVE_SHARE)
+        elif kind == "pulse":
+            # ngspice stops on every corner: an edge is followed whatever its length.
+            spans = [x if x > 0 else tend for x in (f[5:7] + [0, 0])[:2]]
+            finest = min([finest] + [x / WAVE_SHARE for x in spans if x > 0])
+        else:
+            times = f[0::2]
+            gaps = [b - a for a, b in zip(times, times[1:]) if b > a]
+            finest = min([finest] + [g / WAVE_SHARE for g in gaps])
+    return finest
 
 
 def node(n):
@@ -95,6 +154,8 @@ def element_lines(net, thermal):
                 out.append("CTH%s %s ta %r ic=0" % (e["name"], t, e["opts"].get("cth", 0.0)))
             else:
                 out.append("%s %s %s %r" % (e["name"], a, b, resistance_at(e, net["ambient"])))
+        elif k in "vi" and e.get("wave"):
+            out.append("%s %s %s %s" % (e["name"], a, b, e["wave"]))
         elif k in "vi":
             out.append("%s %s %s dc %r" % (e["name"], a, b, e["value"]))
         elif k == "c":
@@ -149,7 +210,7 @@ def operating_point(net, name, out):
             key = e.lower() + "#branch"
         rows.append("i(%s) %s" % (e, lower[key]))
     for e in net["elements"]:
-        if e["kind"] == "i":
+        if e["kind"] == "i" and e["value"] is not None:
             rows.append("i(%s) %r" % (e["name"], e["value"]))
         elif e["kind"] == "c":
             rows.append("i(%s) 0" % e["name"])
@@ -162,15 +223,17 @@ LARGE_OPTIONS = TRAN_OPTIONS.replace("reltol=1e-7 abstol=1e-15 vntol=1e-12",
                                      "reltol=1e-6 abstol=1e-12 vntol=1e-9")
 
 
-def transient(net, name, out, lines, node, suffix, cost=False, large=False):
+def transient(net, name, out, lines, node, suffix, cost=False, large=False, fine=False):
     step, tend = net["step"], net["tend"]
+    tmax = step / 10 if large else finest_step(net) / (FINER if fine else 1)
     deck = ("* %s\n%s\n%s\n.ic v(%s)=%r\n.control\nset numdgt=15\ntran %r %r 0 %r uic\n"
             "rusage trantime tranpoints\n"
             "linearize v(%s)\nwrdata %s v(%s)\n.endc\n.end\n") % (
         name, "\n".join(lines), LARGE_OPTIONS if large else TRAN_OPTIONS, node,
-        net["ambient"], step, tend, step / (10 if large else 50), node,
+        net["ambient"], step, tend, tmax, node,
         os.path.join(out, name + suffix + ".raw"), node)
-    log = ngspice(deck, os.path.join(out, name + suffix + ".cir"), timeout=600 if large else 60)
+    log = ngspice(deck, os.path.join(out, name + suffix + ".cir"),
+                  timeout=600 if large else 20 if fine else 60)
     if cost:
         seconds = re.search(r"Transient analysis time\s*=\s*([-+0-9.eE]+)", log)
         points = re.search(r"Transient timepoints\s*=\s*(\d+)", log)
@@ -180,6 +243,8 @@ def transient(net, name, out, lines, node, suffix, cost=False, large=False):
         with open(os.path.join(out, name + ".cost"), "w") as f:
             f.write("seconds_per_point %r points %d seconds %r\n" % (s / max(n, 1), n, s))
     raw = os.path.join(out, name + suffix + ".raw")
+    if "simulation(s) aborted" in log:
+        raise RuntimeError("ngspice gave up on %s:\n%s" % (name, log))
     if not os.path.exists(raw):
         raise RuntimeError("ngspice wrote no data for %s:\n%s" % (name, log))
     with open(raw) as f, open(os.path.join(out, name + suffix), "w") as o:
@@ -194,6 +259,7 @@ def main():
     transient_only = "--transient-only" in args
     cost = "--cost" in args
     large = "--large" in args
+    fine = "--fine" in args
     *paths, out = [a for a in args if not a.startswith("--")]
     os.makedirs(out, exist_ok=True)
     for path in paths:
@@ -209,7 +275,24 @@ def main():
             continue
         t = "t_" + target["name"]
         transient(net, name, out, element_lines(net, thermal=True), t, ".tran", cost, large)
-        if target["opts"].get("alpha", 0.0) == 0 and not transient_only:
+        if fine:
+            try:
+                transient(net, name, out, element_lines(net, thermal=True), t, ".fine", fine=True)
+            except subprocess.TimeoutExpired:
+                # ngspice crawls on some current-source circuits at the finer
+                # step: no .fine, and the comparison says so.
+                print("no finer run of", name, "within the time-out")
+        # Every further thermometer on a heating resistor: <name>_<thermometer>.tran.
+        for thermo, element in net["thermos"][1:]:
+            other = next((e for e in net["elements"] if e["name"] == element), None)
+            if other and other["kind"] == "r" and other["opts"].get("rth", 0.0) > 0:
+                transient(net, name + "_" + thermo, out, element_lines(net, thermal=True),
+                          "t_" + other["name"], ".tran")
+                if fine:
+                    transient(net, name + "_" + thermo, out, element_lines(net, thermal=True),
+                              "t_" + other["name"], ".fine", fine=True)
+        steady = not any(e.get("wave") for e in net["elements"])
+        if target["opts"].get("alpha", 0.0) == 0 and not transient_only and steady:
             a, b = target["n"]
             va = op.get("v(%s)" % a, 0.0) if a != "0" else 0.0
             vb = op.get("v(%s)" % b, 0.0) if b != "0" else 0.0

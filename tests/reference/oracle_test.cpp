@@ -23,6 +23,12 @@ std::string OracleFile(const std::string& name) {
 struct Deviation {
   double worst = 0;   // largest |ours - ngspice| as a share of ngspice's rise then
   double at = 0;      // the time of it
+  // The kernel's error estimate against the true deviation: the smallest
+  // and the median ratio over the display steps, and the steps where the
+  // deviation is beyond the estimate.
+  double lowestRatio = HUGE_VAL, medianRatio = 0;
+  int beyond = 0;
+  double beyondAt = -1;
 };
 
 // The oracle is sampled at every display step; each reading is compared
@@ -30,18 +36,33 @@ struct Deviation {
 // rise at that time.
 Deviation WorstShareOfRise(const std::vector<HarnessReading>& ours,
                            const std::vector<std::pair<std::string, double>>& oracle,
-                           double ambient) {
+                           double ambient, size_t thermometer = 0) {
   std::vector<double> times;
   for (const auto& [t, v] : oracle) times.push_back(std::stod(t));
   Deviation d;
+  std::vector<double> ratios;
   for (const HarnessReading& r : ours) {
     const auto it = std::lower_bound(times.begin(), times.end(), r.time);
     size_t k = static_cast<size_t>(it - times.begin());
     if (k == times.size() || (k > 0 && r.time - times[k - 1] < times[k] - r.time)) --k;
     EXPECT_NEAR(times[k], r.time, 1e-9);
     const double rise = std::fmax(std::fabs(oracle[k].second - ambient), 1e-3);
-    const double share = std::fabs(r.celsius - oracle[k].second) / rise;
-    if (share > d.worst) d = {share, r.time};
+    const double off = std::fabs(r.celsius - oracle[k].second);
+    const double share = off / rise;
+    if (share > d.worst) d.worst = share, d.at = r.time;
+    if (thermometer < r.errors.size()) {
+      const double e = r.errors[thermometer];
+      if (!(e >= off)) {
+        if (!d.beyond) d.beyondAt = r.time;
+        ++d.beyond;
+      }
+      if (off > 0) ratios.push_back(e / off);
+    }
+  }
+  if (!ratios.empty()) {
+    std::sort(ratios.begin(), ratios.end());
+    d.lowestRatio = ratios.front();
+    d.medianRatio = ratios[ratios.size() / 2];
   }
   return d;
 }
@@ -49,6 +70,11 @@ Deviation WorstShareOfRise(const std::vector<HarnessReading>& ours,
 struct Case {
   const char* name;
   bool example;  // in examples/, else in tests/reference/cases/
+  // The error estimate is held against the finer ngspice run; not where
+  // that run is itself further off than the kernel (rc_1ms_100s: at 1 s it
+  // is 5.0e-5 K below the closed form, the kernel 2e-6 K; accuracy_test
+  // holds the estimate against the closed form there).
+  bool estimateAgainstNgspice = true;
 };
 
 std::ostream& operator<<(std::ostream& o, const Case& c) { return o << c.name; }
@@ -72,9 +98,20 @@ TEST_P(AgainstNgspice, ReadingsFollowTheCoupledTransientWithinHalfAPercent) {
   const auto oracle = ReadPairs(OracleFile(std::string(GetParam().name) + ".tran"));
   ASSERT_FALSE(oracle.empty());
   const Deviation d = WorstShareOfRise(r, oracle, net.Param(param::kAmbient, 20));
-  std::printf("%-22s display step %6.3g s: largest deviation %.5f %% of the rise (t = %g s)\n",
-              GetParam().name, r.front().time, d.worst * 100, d.at);
+  // The error estimate is held against ngspice at a tenth of its step: at
+  // the oracle's own step ngspice is up to 0.04 % of the rise off.
+  const auto fine = ReadPairs(OracleFile(std::string(GetParam().name) + ".fine"));
+  // Without a finer run (ngspice did not finish it) the estimate is held
+  // against the oracle's own.
+  const Deviation f = WorstShareOfRise(r, fine.empty() ? oracle : fine, net.Param(param::kAmbient, 20));
+  if (fine.empty()) std::printf("%s: no finer ngspice run\n", GetParam().name);
+  std::printf("%-22s display step %6.3g s: largest deviation %.5f %% of the rise (t = %g s), "
+              "%.5f %% from the finer; estimate / deviation: median %.3g, lowest %.3g\n",
+              GetParam().name, r.front().time, d.worst * 100, d.at, f.worst * 100, f.medianRatio,
+              f.lowestRatio);
   EXPECT_LT(d.worst, 0.005);
+  if (GetParam().estimateAgainstNgspice)
+    EXPECT_EQ(f.beyond, 0) << "the deviation beyond the error estimate first at t = " << f.beyondAt;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,8 +122,49 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"parallel_taus", false}, Case{"parallel_taus_slow", false},
                       Case{"diode_fast", false}, Case{"isource_alpha", false},
                       Case{"isource_alpha_fast", false}, Case{"negative_alpha", false},
-                      Case{"negative_alpha_fast", false}, Case{"rc_stiff", false}),
+                      Case{"negative_alpha_fast", false}, Case{"rc_stiff", false},
+                      Case{"pulse_near", false}, Case{"pulse_fast", false},
+                      Case{"pulse_slow", false}, Case{"pwm_1pct", false},
+                      Case{"sine_fast", false}, Case{"pwl_surge", false},
+                      Case{"rc_pulse", false}, Case{"three_sources", false}, Case{"pulse", true},
+                      Case{"sine", true}, Case{"ntc_runaway", false},
+                      Case{"isource_2f_ntc", false}, Case{"rc_1ms_100s", false, false},
+                      Case{"ptc_loop", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every thermometer of a circuit whose parts are fed by different sources:
+// the oracle writes the second and later ones as <case>_<name>.tran.
+TEST(AgainstNgspice, EveryThermometerOfThreeSourcesFollowsItsOwnPart) {
+  std::string e;
+  const Netlist net = NetlistAt(CasePath("three_sources.cir"), &e);
+  ASSERT_EQ(e, "");
+  ASSERT_EQ(net.thermometers.size(), 3u);
+  EngineHarness h(net);
+  ASSERT_TRUE(h.Prepare()) << h.error;
+  std::vector<HarnessReading> r;
+  ASSERT_TRUE(h.Run(net.endTime, &r)) << h.error;
+  for (size_t k = 1; k < net.thermometers.size(); ++k) {
+    std::vector<HarnessReading> one;
+    for (const HarnessReading& x : r) {
+      ASSERT_EQ(x.thermometers.size(), 3u);
+      ASSERT_EQ(x.errors.size(), 3u);
+      one.push_back({x.time, x.thermometers[k], {}, {x.errors[k]}});
+    }
+    const std::string name = net.thermometers[k].name;
+    const auto oracle = ReadPairs(OracleFile("three_sources_" + name + ".tran"));
+    const auto fine = ReadPairs(OracleFile("three_sources_" + name + ".fine"));
+    ASSERT_FALSE(oracle.empty()) << name;
+    ASSERT_FALSE(fine.empty()) << name;
+    const Deviation d = WorstShareOfRise(one, oracle, net.Param(param::kAmbient, 20));
+    const Deviation f = WorstShareOfRise(one, fine, net.Param(param::kAmbient, 20));
+    std::printf("three_sources %s: largest deviation %.5f %% of the rise (t = %g s), %.5f %% from "
+                "the finer; estimate / deviation: median %.3g, lowest %.3g\n",
+                name.c_str(), d.worst * 100, d.at, f.worst * 100, f.medianRatio, f.lowestRatio);
+    EXPECT_LT(d.worst, 0.001) << name;
+    EXPECT_EQ(f.beyond, 0) << name << ": the deviation beyond the error estimate first at t = "
+                           << f.beyondAt;
+  }
+}
 
 class OperatingPointAgainstNgspice : public ::testing::TestWithParam<std::string> {};
 

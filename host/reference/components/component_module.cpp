@@ -16,6 +16,11 @@ namespace ref {
 
 double& BranchCall::Temperature(int64_t k) const { return At(par2, k); }
 
+double BranchCall::SourceValue() const {
+  const SourceWave w(donDll);
+  return w.Varies() ? w.Value(dxt) : values[value::kMain];
+}
+
 }  // namespace ref
 
 // [measuring thread] Every reference component reduces to one element.
@@ -71,6 +76,12 @@ MODULE_EXPORT bool CalCompo(uint16_t Op, PTAc* A, PTRc* R, uint16_t, TabDll*, in
     call.t = T;
     call.dxt = Dxt;
     std::memcpy(call.values, call.rc->RDonne, sizeof(call.values));
+    if (ref::kThisKind.timed) {
+      static_assert(sizeof(call.donDll) == sizeof(AComposant::ADonDll));
+      // Without the schematic the source is its main value, as before waves.
+      if (call.schematic) std::memcpy(call.donDll, ref::At(call.schematic, call.s).ADonDll, sizeof(call.donDll));
+      else call.donDll[0] = call.values[ref::value::kMain];
+    }
     call.ano = Ano;
     call.anoUnits = N;
     if ((Op == ref::kOpLaw || Op == ref::kOpAccept) && Vi) call.x = ref::AtVar(Vi, ref::kLawState);
@@ -96,8 +107,26 @@ MODULE_EXPORT bool CalCompo(uint16_t Op, PTAc* A, PTRc* R, uint16_t, TabDll*, in
         ref::AtVar(Vi, ref::kStateValue) = st.x;
         ref::AtVar(Vi, ref::kStateReference) = st.reference;
         ref::AtVar(Vi, ref::kStateAbsolute) = st.absolute;
+        ref::AtVar(Vi, ref::kStateVaries) =
+            ref::kThisKind.timed && ref::SourceWave(call.donDll).Varies() ? 1.0 : 0.0;
         *Ok = ref::kOkNothing;
         return !std::isfinite(st.x);
+      }
+      case ref::kOpTiming: {
+        if (!Vi) return true;
+        const double t = ref::AtVar(Vi, ref::kLawState);
+        double corner = -1, longest = 0;
+        if (ref::kThisKind.timed) {
+          const ref::SourceWave w(call.donDll);
+          const double next = w.NextCorner(t);
+          if (std::isfinite(next)) corner = next;
+          longest = w.LongestStep(t);
+        }
+        if (!std::isfinite(t) || !std::isfinite(longest)) return true;
+        ref::AtVar(Vi, ref::kTimingCorner) = corner;
+        ref::AtVar(Vi, ref::kTimingLongest) = longest;
+        *Ok = ref::kOkNothing;
+        return false;
       }
       case ref::kOpAccept:
         if (!Vi || !std::isfinite(call.x)) return true;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "host/reference/branch_law.h"
+#include "host/reference/source_wave.h"
 #include "module/engine_records.h"
 
 namespace ref {
@@ -17,6 +18,7 @@ struct KindInfo {
   uint16_t pins;      // 1 or 2
   uint16_t number;    // RNumCompo of the reduced component (0: a ground point)
   bool dependent;     // names the component it depends on in ADonne text 1
+  bool timed = false;  // a source: its ADonDll may carry a wave (source_wave.h)
 };
 extern const KindInfo kThisKind;
 
@@ -35,6 +37,7 @@ struct BranchCall {
   double ta = 0, t = 0, dxt = 0;
   double x = 0;  // the state the kernel asks about (operations 1 and 5)
   double values[kValueCount] = {};
+  double donDll[kDonDllDoubles] = {};  // the whole of ADonDll, for a timed kind only
   wchar_t* ano = nullptr;
   int32_t anoUnits = 0;
 
@@ -42,6 +45,9 @@ struct BranchCall {
   bool Dc() const { return op == kOpDcLaw || !(t > 0); }
   // Par2 of schematic component k, checked.
   double& Temperature(int64_t k) const;
+  // A source's value at the time of the call (Dxt): its wave, or its main
+  // value when it has none.
+  double SourceValue() const;
 };
 
 BranchLaw Law(const BranchCall& call);

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "host/ano_text.h"
@@ -92,7 +93,7 @@ ref::SparseSystem* SystemOf(const TBlockPar& b, ref::RunMemo& memo) {
   const int32_t branches = CheckedAdd<int32_t>(b.j, 1);
   double need = 0;
   try {
-    memo.system = std::make_unique<ref::SparseSystem>(b);
+    memo.system = std::make_unique<ref::SparseSystem>(b, ref::IncidenceOf(b.A, branches, CheckedAdd<int32_t>(b.l, 1)));
     need = memo.system->Bytes();
   } catch (const std::bad_alloc&) {
     memo.system.reset();
@@ -110,6 +111,19 @@ ref::SparseSystem* SystemOf(const TBlockPar& b, ref::RunMemo& memo) {
   return nullptr;
 }
 
+// The error estimate of every state after a sub-step from `start`: what it
+// was where the sub-step began plus what the sub-step added. A sub-step the
+// engine hands again (refined, or after a failure elsewhere) starts from the
+// estimate its first try started from.
+void AddErrors(ref::RunMemo& memo, double start, bool follows, const std::vector<double>& added) {
+  const size_t n = added.size();
+  if (!follows && memo.errorStart == start && memo.errorBefore.size() == n) memo.error = memo.errorBefore;
+  if (memo.error.size() != n) memo.error.assign(n, 0.0);
+  memo.errorBefore = memo.error;
+  memo.errorStart = start;
+  for (size_t k = 0; k < n; ++k) memo.error[k] += added[k];
+}
+
 // The whole sub-step from Dxt - T to Dxt, to the kernel's own tolerances.
 bool SolveSubStep(TBlockPar& b) {
   ref::RunMemo& memo = ref::MemoOf(ref::KeyOf(b));
@@ -124,8 +138,9 @@ bool SolveSubStep(TBlockPar& b) {
   ref::StepControl control;
   control.newtonTol = ref::Tolerance(b.VPci);
   control.localTol = LocalTolerance(b);
-  if (memo.end >= 0 && std::fabs(memo.end - start) <= 1e-9 * std::fmax(std::fabs(start), b.T))
-    control.hint = memo.hint;
+  const bool follows =
+      memo.end >= 0 && std::fabs(memo.end - start) <= 1e-9 * std::fmax(std::fabs(start), b.T);
+  if (follows) control.hint = memo.hint;
   std::vector<double> states;
   const ref::StepOutcome r = ref::AdvanceSubStep(step, control, &states);
   totals.internalSteps += r.steps;
@@ -133,6 +148,7 @@ bool SolveSubStep(TBlockPar& b) {
     // Vj is the kernel's own: it carries the end states to operation 5.
     for (int32_t k = 0; k < step.Branches(); ++k) ref::At(b.Vj, k) = states[k];
     if (b.T > 0) {
+      AddErrors(memo, start, follows, r.localErrors);
       memo.end = b.Dxt;
       memo.hint = r.nextHint;
       memo.failedStart = memo.failedSpan = -1;
@@ -163,21 +179,7 @@ KERNEL_EXPORT bool CycMat(PTA A, int32_t highestBranch, int32_t lMinus1, PTA C,
     const int32_t loops = CheckedAdd<int32_t>(highestLoop, 1);
     if (branches < 1 || nodes < 1 || loops != branches - (nodes - 1)) return true;
     ref::BranchGraph g;
-    g.nodes = nodes;
-    for (int32_t k = 0; k < branches; ++k) {
-      TI row = ref::AtVar(A, k);
-      if (DynLength(row) != nodes) return true;
-      int32_t from = -1, to = -1;
-      for (int32_t n = 0; n < nodes; ++n) {
-        const double x = ref::At(row, n);
-        if (x == -1.0 && from < 0) from = n;
-        else if (x == 1.0 && to < 0) to = n;
-        else if (x != 0.0) return true;
-      }
-      if (from < 0 || to < 0) return true;
-      g.from.push_back(from);
-      g.to.push_back(to);
-    }
+    if (!ref::ReadIncidence(A, branches, nodes, &g)) return true;
     std::vector<ref::Loop> found;
     if (!ref::FundamentalLoops(g, &found) || static_cast<int32_t>(found.size()) != loops) return true;
     for (int32_t k = 0; k < branches; ++k) {
@@ -192,6 +194,9 @@ KERNEL_EXPORT bool CycMat(PTA A, int32_t highestBranch, int32_t lMinus1, PTA C,
     // ancestor never goes back on itself.
     for (int32_t c = 0; c < loops; ++c)
       for (const auto& [branch, sign] : found[c].branches) ref::At(ref::AtVar(C, branch), c) = sign;
+    // The run's sparse system takes A as read here.
+    std::lock_guard<std::mutex> hold(ref::KernelLock());
+    ref::KeepIncidence(A, std::move(g));
     return false;
   } catch (...) {
     return true;
@@ -236,7 +241,7 @@ KERNEL_EXPORT int32_t CalCirLin(TBlockPar* b, int32_t, double) {
     if (!system) return kLinBadBlock;
     ref::CircuitStep step(*b, *system);
     const std::vector<double> noStates(step.Branches(), 0.0);
-    if (!step.EvaluateLaws(ref::kOpDcLaw, noStates)) return kLinLawFailed;
+    if (!step.EvaluateLaws(ref::kOpDcLaw, noStates, b->Dxt)) return kLinLawFailed;
     std::vector<ref::LinearRow> rows(step.Branches());
     for (int32_t k = 0; k < step.Branches(); ++k) {
       const ref::BranchLaw& l = step.Law(k);
@@ -294,6 +299,22 @@ KERNEL_EXPORT bool FuncCompo(TBlockPar* blk, uint16_t TypOp, int32_t c, TI* Ai, 
   }
 }
 
+// [any thread] The error estimate of branch `branch`'s state as the last
+// solved sub-step of the run with these A and Vm left it, in the state's
+// unit (kelvin for a temperature); false when the kernel knows none.
+KERNEL_EXPORT bool KernelStateError(const void* a, const void* vm, int32_t branch, double* error) {
+  try {
+    if (!error) return false;
+    std::lock_guard<std::mutex> hold(ref::KernelLock());
+    const ref::RunMemo* memo = ref::FindMemoOn(a, vm);
+    if (!memo || branch < 0 || static_cast<size_t>(branch) >= memo->error.size()) return false;
+    *error = memo->error[static_cast<size_t>(branch)];
+    return std::isfinite(*error);
+  } catch (...) {
+    return false;
+  }
+}
+
 // [any thread] The kernel's account of its time: see ledger.h.
 KERNEL_EXPORT int32_t KernelLedger(ref::LedgerEntry* entries, int32_t capacity) {
   try {
@@ -311,6 +332,7 @@ KERNEL_EXPORT int32_t KernelLedger(ref::LedgerEntry* entries, int32_t capacity) 
 }
 
 static_assert(std::is_same_v<decltype(&KernelLedger), ref::KernelLedgerFn>);
+static_assert(std::is_same_v<decltype(&KernelStateError), ref::KernelStateErrorFn>);
 static_assert(std::is_same_v<decltype(&CycMat), CycMatFn>);
 static_assert(std::is_same_v<decltype(&MathLock), MathLockFn>);
 static_assert(std::is_same_v<decltype(&Newton), NewtonFn>);

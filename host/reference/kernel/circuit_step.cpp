@@ -50,13 +50,14 @@ bool CircuitStep::ReadStates(std::vector<BranchState>* states) {
     s.x = out[kStateValue];
     s.reference = out[kStateReference];
     s.absolute = std::fabs(out[kStateAbsolute]);
+    s.varies = out[kStateVaries] != 0;
     if (s.has && !(std::isfinite(s.x) && std::isfinite(s.reference) && std::isfinite(s.absolute)))
       return false;
   }
   return true;
 }
 
-bool CircuitStep::EvaluateLaws(uint16_t op, const std::vector<double>& x) {
+bool CircuitStep::EvaluateLaws(uint16_t op, const std::vector<double>& x, double time) {
   DynArray<double> law(kLawLength);
   for (int32_t k = 0; k < branches_; ++k) {
     TCalCompo entry = At(b_.TAdr, k);
@@ -67,7 +68,7 @@ bool CircuitStep::EvaluateLaws(uint16_t op, const std::vector<double>& x) {
     int16_t ok = 0;
     const bool failed =
         entry(op, b_.Pa, b_.PR, b_.NumLg, b_.PD, reduced_[k], &b_.Am, law.Var(), &iq, &b_.Vm, k,
-              &b_.Par, &b_.Par2, b_.Dxt, b_.VTa, b_.T, false, nullptr, 0, b_.A, &ok, b_.Parms,
+              &b_.Par, &b_.Par2, time, b_.VTa, b_.T, false, nullptr, 0, b_.A, &ok, b_.Parms,
               b_.iB);
     if (failed) return false;
     BranchLaw& l = laws_[k];
@@ -76,6 +77,25 @@ bool CircuitStep::EvaluateLaws(uint16_t op, const std::vector<double>& x) {
     for (double v : {l.dv, l.di, l.f, l.scale, l.dx, l.g, l.gv, l.gi, l.gx})
       if (!std::isfinite(v)) return false;
   }
+  return true;
+}
+
+bool CircuitStep::Timing(int32_t k, double t, double* corner, double* longest) {
+  if (k < 0 || k >= branches_) return false;
+  TCalCompo entry = At(b_.TAdr, k);
+  if (!entry) return false;
+  DynArray<double> out(kLawLength);
+  for (int i = 0; i < kLawLength; ++i) out[i] = 0;
+  out[kLawState] = t;
+  double iq = 0;
+  int16_t ok = 0;
+  if (entry(kOpTiming, b_.Pa, b_.PR, b_.NumLg, b_.PD, reduced_[k], &b_.Am, out.Var(), &iq, &b_.Vm,
+            k, &b_.Par, &b_.Par2, t, b_.VTa, b_.T, false, nullptr, 0, b_.A, &ok, b_.Parms, b_.iB))
+    return false;
+  const double c = out[kTimingCorner], l = out[kTimingLongest];
+  if (!std::isfinite(c) || !std::isfinite(l)) return false;
+  *corner = c > t ? c : HUGE_VAL;
+  *longest = l > 0 ? l : 0;
   return true;
 }
 

@@ -26,9 +26,14 @@ class CircuitStep {
   // is missing or fails.
   bool ReadStates(std::vector<BranchState>* states);
   // Asks every branch's module for its law at the present Vm and Am and the
-  // states x (one per branch, ignored where a branch has none). False when a
-  // module is missing or reports a failure.
-  bool EvaluateLaws(uint16_t op, const std::vector<double>& x);
+  // states x (one per branch, ignored where a branch has none), at time
+  // `time` (handed as Dxt). False when a module is missing or reports a
+  // failure.
+  bool EvaluateLaws(uint16_t op, const std::vector<double>& x, double time);
+  // Branch k's law changes in time (its state said so): the first corner of
+  // it after t (HUGE_VAL for none) and the longest step that follows it
+  // near t (0 for no limit). False when its module fails.
+  bool Timing(int32_t k, double t, double* corner, double* longest);
   const BranchLaw& Law(int32_t k) const { return laws_[k]; }
   // True when Am meets the current law at every node and Vm the voltage law
   // round every loop, within tol of the terms' sizes.

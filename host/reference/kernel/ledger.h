@@ -24,4 +24,10 @@ inline constexpr int32_t kLedgerMax = 1 << 16;
 // first) and returns how many the kernel holds; a null array clears them.
 using KernelLedgerFn = int32_t (*)(LedgerEntry* entries, int32_t capacity);
 
+// KernelStateError(A, Vm, branch, &error): the error estimate of a branch's
+// state after the last solved sub-step of the run known by its A and Vm;
+// false when there is none. What the probe of the host reads beside each
+// reading.
+using KernelStateErrorFn = bool (*)(const void* a, const void* vm, int32_t branch, double* error);
+
 }  // namespace ref

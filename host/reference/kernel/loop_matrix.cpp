@@ -2,7 +2,34 @@
 
 #include <cstddef>
 
+#include "host/reference/kernel/checked_arrays.h"
+
 namespace ref {
+
+bool ReadIncidence(PTA a, int32_t branches, int32_t nodes, BranchGraph* g) {
+  if (!a || branches < 1 || nodes < 1 || DynLength(*a) < branches) return false;
+  g->nodes = nodes;
+  g->from.assign(branches, -1);
+  g->to.assign(branches, -1);
+  g->rows.assign(branches, nullptr);
+  for (int32_t k = 0; k < branches; ++k) {
+    TI row = AtVar(a, k);
+    if (DynLength(row) != nodes) return false;
+    int32_t from = -1, to = -1;
+    for (int32_t n = 0; n < nodes; ++n) {
+      const double x = row[n];
+      if (x == 0) continue;
+      if (x == -1.0 && from < 0) from = n;
+      else if (x == 1.0 && to < 0) to = n;
+      else return false;
+    }
+    if (from < 0 || to < 0) return false;
+    g->from[k] = from;
+    g->to[k] = to;
+    g->rows[k] = row;
+  }
+  return true;
+}
 
 bool FundamentalLoops(const BranchGraph& g, std::vector<Loop>* loops) {
   const size_t b = g.from.size();

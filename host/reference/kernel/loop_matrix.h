@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "module/engine_records.h"
+
 namespace ref {
 
 // Branch k runs from node from[k] to node to[k] (the -1 and +1 columns of its
@@ -14,7 +16,14 @@ namespace ref {
 struct BranchGraph {
   int32_t nodes = 0;
   std::vector<int32_t> from, to;
+  std::vector<const double*> rows;  // where each row of A was, when read from one
 };
+
+// Reads the engine's incidence matrix A: `branches` rows of `nodes` entries,
+// each one -1 (pin 0's node) and one +1 (pin 1's). False when it is not one.
+// The kernel reads it once per run, at CycMat; the run's sparse system takes
+// what was read (IncidenceOf in run_memo.h).
+bool ReadIncidence(PTA a, int32_t branches, int32_t nodes, BranchGraph* g);
 
 // One loop: the branches it runs through, +1 along a branch (from its pin 0
 // to its pin 1), -1 against.

@@ -11,8 +11,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "module/engine_records.h"
+#include "host/reference/kernel/loop_matrix.h"
 #include "host/reference/kernel/sparse_system.h"
 
 namespace ref {
@@ -30,6 +32,10 @@ struct RunMemo {
   double end = -1;       // where the last solved sub-step ended
   double hint = 0;       // the internal step it proposed
   double failedStart = -1, failedSpan = -1;  // the last sub-step that failed
+  // Per branch, the error estimate of its state at `end`; and where it stood
+  // at the start of that sub-step, for the engine's call again on it.
+  std::vector<double> error, errorBefore;
+  double errorStart = -1;
 };
 
 std::mutex& KernelLock();
@@ -39,6 +45,14 @@ RunKey KeyOf(const TBlockPar& b);
 RunMemo& MemoOf(const RunKey& key);
 // The memo of this run, or null.
 RunMemo* FindMemo(const RunKey& key);
+// The memo of the run with these A and Vm, whatever its branch count, or null.
+RunMemo* FindMemoOn(const void* a, const void* vm);
+// The incidence matrix as CycMat read it, kept for the run's sparse system:
+// the last one read per A, the one CycMat set up most recently.
+void KeepIncidence(const void* a, BranchGraph g);
+// What CycMat read of this A, when it still is what A holds (the same sizes,
+// rows and end entries), or null.
+const BranchGraph* IncidenceOf(PTA a, int32_t branches, int32_t nodes);
 // Drops the memos of every run whose block carries this A.
 void ForgetRunsOn(const void* a);
 

@@ -7,6 +7,7 @@
 
 #include "base/range_error.h"
 #include "host/reference/kernel/checked_arrays.h"
+#include "host/reference/kernel/loop_matrix.h"
 
 namespace ref {
 
@@ -26,29 +27,21 @@ std::atomic<int64_t> factorisations{0};
 
 int64_t SparseSystem::Factorisations() { return factorisations.load(); }
 
-SparseSystem::SparseSystem(const TBlockPar& b) {
+SparseSystem::SparseSystem(const TBlockPar& b, const BranchGraph* read) {
   branches_ = CheckedAdd<int32_t>(b.j, 1);
   nodes_ = CheckedAdd<int32_t>(b.l, 1);
   if (branches_ < 1 || nodes_ < 1 || !b.A) throw RangeError("block sizes");
-  from_.resize(branches_);
-  to_.resize(branches_);
-  rows_.resize(branches_);
-  for (int32_t k = 0; k < branches_; ++k) {
-    TI row = AtVar(b.A, k);
-    if (DynLength(row) != nodes_) throw RangeError("incidence row length");
-    int32_t from = -1, to = -1;
-    for (int32_t n = 0; n < nodes_; ++n) {
-      const double x = row[n];
-      if (x == 0) continue;
-      if (x == -1.0 && from < 0) from = n;
-      else if (x == 1.0 && to < 0) to = n;
-      else throw RangeError("incidence row entries");
-    }
-    if (from < 0 || to < 0) throw RangeError("incidence row without both ends");
-    from_[k] = from;
-    to_[k] = to;
-    rows_[k] = row;
+  BranchGraph own;
+  if (!read) {
+    if (!ReadIncidence(b.A, branches_, nodes_, &own)) throw RangeError("not an incidence matrix");
+    read = &own;
   }
+  if (read->nodes != nodes_ || static_cast<int32_t>(read->from.size()) != branches_ ||
+      read->to.size() != read->from.size() || read->rows.size() != read->from.size())
+    throw RangeError("incidence of other sizes");
+  from_ = read->from;
+  to_ = read->to;
+  rows_ = read->rows;
 
   // Spanning tree breadth-first from the ground: the potentials that the
   // branch voltages give, for the voltage law's test.

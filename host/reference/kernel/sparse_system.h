@@ -19,12 +19,16 @@ struct LinearRow {
   double dv = 0, di = 0, rhs = 0;
 };
 
+struct BranchGraph;
+
 class SparseSystem {
  public:
   // Reads A from the block (B rows of l + 1, each one -1 and one +1) and
   // analyses the pattern. Throws RangeError when A is not an incidence
   // matrix of the block's sizes, std::bad_alloc when memory cannot hold it.
-  explicit SparseSystem(const TBlockPar& b);
+  // `read`, when given, is A as CycMat read it (run_memo.h), in place of
+  // reading it again.
+  explicit SparseSystem(const TBlockPar& b, const BranchGraph* read = nullptr);
   ~SparseSystem();
   SparseSystem(const SparseSystem&) = delete;
   SparseSystem& operator=(const SparseSystem&) = delete;

@@ -24,6 +24,11 @@ struct StepOutcome {
   double nextHint = 0;  // internal step to start the next sub-step with
   int steps = 0;        // internal steps accepted
   int rejected = 0;     // internal steps tried again, smaller
+  int corners = 0;      // corners of sources that ended an internal step
+  // Per branch: the error the sub-step may have added to its state (the
+  // steps' local errors with a margin, and the Newton tolerance), 0 where a
+  // branch has none.
+  std::vector<double> localErrors;
 };
 
 // Internal steps tried per sub-step (accepted or tried again smaller) before
