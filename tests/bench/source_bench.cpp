@@ -89,9 +89,10 @@ TEST(SourceBench, PulsedAndSineHeatersAgainstTheSameHeaterOnAConstant) {
       // A slow sine through zero keeps the heater near rest half the time,
       // where the relative error control asks for short steps: its figure is
       // printed, not held to the constant's.
-      if (periods < 1 && source == pulse)
+      if (periods < 1 && source == pulse) {
         EXPECT_LE(static_cast<double>(c.internalSteps), 1.5 * static_cast<double>(dc.internalSteps))
             << source << ": a slow source takes more than 1.5 times the steps of a constant";
+      }
     }
   }
 }

@@ -110,8 +110,9 @@ TEST_P(AgainstNgspice, ReadingsFollowTheCoupledTransientWithinHalfAPercent) {
               GetParam().name, r.front().time, d.worst * 100, d.at, f.worst * 100, f.medianRatio,
               f.lowestRatio);
   EXPECT_LT(d.worst, 0.005);
-  if (GetParam().estimateAgainstNgspice)
+  if (GetParam().estimateAgainstNgspice) {
     EXPECT_EQ(f.beyond, 0) << "the deviation beyond the error estimate first at t = " << f.beyondAt;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
