@@ -89,7 +89,7 @@ TEST(HostReader, AnElementNamedInAnotherCaseIsMeasured) {
   ASSERT_TRUE(r.finished) << r.out;
   EXPECT_EQ(r.exit, 0u) << r.out;
   const std::string csv = ReadWholeFile(folder + L"\\case.csv");
-  EXPECT_EQ(csv.rfind("time_s,temperature_C\n0.500000,21.4221", 0), 0u) << csv;
+  EXPECT_EQ(csv.rfind("time_s,temperature_C,temperature_err_K\n0.500000,21.4221", 0), 0u) << csv;
 }
 
 }  // namespace

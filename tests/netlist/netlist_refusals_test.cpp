@@ -129,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"end_continued", kH + ".end\n+ 5\n", "line 4: .end takes nothing"},
         Refusal{"value_beyond_a_double", kH + "R2 1 0 1e300t\n", "line 4: bad value 1e300t for R2"},
         Refusal{"option_beyond_a_double", kH + "R2 1 0 5 rth=1e303meg\n", "line 4: bad value in rth=1e303meg"},
-        Refusal{"source_beyond_a_double", kH + "V2 2 0 DC 1e300t\n", "line 4: bad value 1e300t for V2"},
-        Refusal{"source_dc_alone", kH + "V2 2 0 DC\n", "line 4: bad value DC for V2"}),
+        Refusal{"source_beyond_a_double", kH + "V2 2 0 DC 1e300t\n", "line 4: bad value 1e300t for DC of V2"},
+        Refusal{"source_dc_alone", kH + "V2 2 0 DC\n", "line 4: expected a value for DC of V2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NetlistRefusal, TakesTheColdestAmbientAndTheShortestStep) {
