@@ -10,7 +10,7 @@ set(PRADELIN_TEST_ENV
     "WINEDLLOVERRIDES=mscoree,mshtml=d")
 
 # The tests' waits scale with PRADELIN_WAIT_SCALE when they run (default 3,
-# host/kit/wait_scale.h); a group's CTest timeout, the last resort behind
+# host/wait_scale.h); a group's CTest timeout, the last resort behind
 # them, takes the scale found when configuring, never below 1.
 include(${CMAKE_CURRENT_LIST_DIR}/PradelinWaitScale.cmake)
 pradelin_wait_scale_milli(PRADELIN_WAIT_SCALE_MILLI "$ENV{PRADELIN_WAIT_SCALE}")
@@ -28,7 +28,7 @@ function(pradelin_add_gtest name)
     set(T_TIMEOUT 300)
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main kit_waits ${T_LIBS})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main kit_waits test_support ${T_LIBS})
   if(T_DEPENDS)
     add_dependencies(${name} ${T_DEPENDS})
   endif()

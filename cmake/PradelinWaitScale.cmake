@@ -1,5 +1,5 @@
 # The wait scale the CTest timeouts take, as the tests read it when they run
-# (host/kit/wait_scale.cpp): a plain number from 0.01 to 1000, else 3. A
+# (host/wait_scale.cpp): a plain number from 0.01 to 1000, else 3. A
 # timeout is the last resort behind the tests' own waits, so it never takes a
 # scale below 1. Kept apart from the test set-up so that `cmake -P` can check it.
 

@@ -3,7 +3,7 @@
 // Figures only; nothing is asserted on time.
 #include <cstdio>
 
-#include "host/kit/bench_timing.h"
+#include "tests/support/bench_timing.h"
 #include "module/time_text.h"
 #include "window/bar_position.h"
 #include "forms/message_pump.h"

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "host/kit/bench_timing.h"
+#include "tests/support/bench_timing.h"
 #include "engine/kernel_entries.h"
 #include "engine/peer_entries.h"
 #include "module/time_text.h"

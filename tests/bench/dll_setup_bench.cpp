@@ -15,9 +15,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "host/kit/bench.h"
-#include "host/kit/bench_timing.h"
-#include "host/kit/pump.h"
+#include "host/bench.h"
+#include "tests/support/bench_timing.h"
+#include "host/pump.h"
 #include "engine/engine_phases.h"
 #include "module/host_messages.h"
 #include "module/module_state.h"

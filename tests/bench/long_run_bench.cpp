@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <string>
 
-#include "host/kit/bench_timing.h"
-#include "host/kit/env_number.h"
-#include "host/netlist/netlist_run.h"
+#include "tests/support/bench_timing.h"
+#include "host/env_number.h"
+#include "sim/netlist/netlist_run.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // Figures only; nothing is asserted on time.
 #include <cstdio>
 
-#include "host/kit/bench_timing.h"
+#include "tests/support/bench_timing.h"
 #include "engine/loop/ano_buffer.h"
 #include "tests/engine/loop/loop_fixture.h"
 

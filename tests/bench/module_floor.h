@@ -9,7 +9,7 @@
 
 #include "engine/component_entries.h"
 #include "engine/peer_entries.h"
-#include "host/kit/bench_timing.h"
+#include "tests/support/bench_timing.h"
 #include "module/dyn_array.h"
 #include "module/module_state.h"
 

@@ -17,10 +17,10 @@
 #include <cstring>
 #include <string>
 
-#include "host/kit/bench_timing.h"
-#include "host/kit/env_number.h"
-#include "host/kit/module_table.h"
-#include "host/kit/param_block.h"
+#include "tests/support/bench_timing.h"
+#include "host/env_number.h"
+#include "host/module_table.h"
+#include "host/param_block.h"
 #include "module/module_state.h"
 #include "tests/bench/module_floor.h"
 #include "tests/engine/numbering/circuit_shapes.h"

@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "host/kit/bench_timing.h"
-#include "host/kit/kinds.h"
-#include "host/kit/module_table.h"
-#include "host/kit/param_block.h"
+#include "tests/support/bench_timing.h"
+#include "host/kinds.h"
+#include "host/module_table.h"
+#include "host/param_block.h"
 #include "engine/engine_phases.h"
 #include "engine/reduction/reduction_steps.h"
 #include "module/dyn_array.h"

@@ -2,7 +2,7 @@
 // RC example, and per Newton call as a circuit grows, beside one wait and
 // release of its lock; side by side in one run. Figures only. The scheme
 // before the kernel's own error control was last measured beside this one
-// at 25f0a7e; its figures stand in host/reference/README.md.
+// at 25f0a7e; its figures stand in sim/README.md.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/kit/bench_timing.h"
+#include "tests/support/bench_timing.h"
 #include "engine/peer_entries.h"
 #include "tests/reference/engine_harness.h"
 #include "tests/reference/reference_files.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/kit/text.h"
+#include "host/text.h"
 #include "tests/reference/scale_run.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/kit/bench_timing.h"
+#include "tests/support/bench_timing.h"
 #include "tests/engine/setup/setup_fixture.h"
 
 extern "C" __declspec(dllexport) bool CycMat(PTA, int32_t, int32_t, PTA, int32_t) { return false; }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/reference/kernel/ledger.h"
+#include "sim/kernel/ledger.h"
 #include "tests/reference/engine_harness.h"
 
 namespace {

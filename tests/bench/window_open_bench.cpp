@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/kit/bench_timing.h"
+#include "tests/support/bench_timing.h"
 #include "module/dyn_array.h"
 #include "module/module_state.h"
 #include "window/thermo_open.h"

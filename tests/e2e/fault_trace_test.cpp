@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "host/kit/bench.h"
+#include "host/bench.h"
 #include "module/host_messages.h"
 #include "tests/support/debug_output.h"
 

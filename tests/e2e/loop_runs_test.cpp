@@ -7,9 +7,9 @@
 #include <cstring>
 #include <set>
 
-#include "host/kit/bench.h"
-#include "host/kit/scenario.h"
-#include "host/kit/text.h"
+#include "host/bench.h"
+#include "tests/support/scenario.h"
+#include "host/text.h"
 #include "module/host_messages.h"
 #include "tests/support/lock_probe.h"
 

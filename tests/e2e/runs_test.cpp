@@ -1,8 +1,8 @@
 // Power and Pause of a thermometer, as the host sees them through the DLL.
 #include <gtest/gtest.h>
 
-#include "host/kit/bench.h"
-#include "host/kit/text.h"
+#include "host/bench.h"
+#include "host/text.h"
 #include "module/host_messages.h"
 #include "tests/support/process_counters.h"
 

@@ -1,8 +1,8 @@
 // Opening, listing, closing and help of thermometer windows, as a host sees them.
 #include <gtest/gtest.h>
 
-#include "host/kit/bench.h"
-#include "host/kit/text.h"
+#include "host/bench.h"
+#include "host/text.h"
 #include "module/host_messages.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/forms.h"
-#include "host/kit/wait_scale.h"
+#include "host/wait_scale.h"
 
 // True when windows can be made here (an X server under Wine).
 inline bool HaveDisplay() {

@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-#include "host/kit/guard_zone.h"
-#include "host/kit/pump.h"
-#include "host/kit/text.h"
+#include "tests/support/guard_zone.h"
+#include "host/pump.h"
+#include "host/text.h"
 #include "module/host_messages.h"
 #include "tests/support/process_counters.h"
 

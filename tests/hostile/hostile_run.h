@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/kit/bench.h"
+#include "host/bench.h"
 
 struct HostileEnd {
   bool byItself = false;             // the run sent WM_HOST_RUNSTATE(0) itself

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "host/kit/bench.h"
+#include "host/bench.h"
 #include "tests/hostile/hostile_run.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "host/kit/bench.h"
+#include "host/bench.h"
 #include "tests/hostile/hostile_run.h"
 
 namespace {

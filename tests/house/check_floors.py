@@ -7,7 +7,7 @@
 The floors, from the top: the face, the window, the run, the four phases side
 by side, what the phases share, what every floor shares, the form library and
 the base checks. A folder includes only folders on lower floors and its own;
-a phase includes no other phase; the module includes nothing of host/ or
+a phase includes no other phase; the module includes nothing of sim/, host/ or
 tests/. Every source folder of the module must stand on a floor, so that a new
 one is placed here before it is used.
 """
@@ -33,7 +33,7 @@ FLOORS = {
 }
 # Folders of the tree that are not the module's; nothing of the module may
 # include them.
-OUTSIDE = ("host", "tests", "build", "examples", "scripts", "cmake", "resources")
+OUTSIDE = ("sim", "host", "tests", "build", "examples", "scripts", "cmake", "resources")
 SOURCE = (".h", ".hpp", ".cpp", ".cc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
@@ -89,7 +89,7 @@ def self_test():
     plants = {
         "module/texts.h": '#include "window/thermo_window.h"\n',         # up
         "engine/loop/step.cpp": '#include "engine/setup/entries.h"\n',   # beside
-        "engine/run_state.h": '#include "host/kit/kinds.h"\n',           # outside
+        "engine/run_state.h": '#include "host/kinds.h"\n',           # outside
         "run/cal.cpp": '#include "engine/engine_phases.h"\n#include "module/texts.h"\n',  # fine
         "engine/extra/x.cpp": "",                                         # unplaced
     }

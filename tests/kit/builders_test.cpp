@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "host/kit/kinds.h"
-#include "host/kit/module_table.h"
-#include "host/kit/param_block.h"
-#include "host/kit/schematic.h"
+#include "host/kinds.h"
+#include "host/module_table.h"
+#include "host/param_block.h"
+#include "host/schematic.h"
 #include "module/host_array.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "host/kit/bench.h"
+#include "host/bench.h"
 #include "engine/peer_entries.h"
 #include "module/dyn_array.h"
 

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <thread>
 
-#include "host/kit/bench.h"
-#include "host/kit/kernel_module.h"
+#include "host/bench.h"
+#include "host/kernel_module.h"
 #include "engine/peer_entries.h"
 #include "module/dyn_array.h"
 #include "tests/support/block_arrays.h"
-#include "host/kit/wait_scale.h"
+#include "host/wait_scale.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/kit/host_window.h"
+#include "host/host_window.h"
 
 #include <gtest/gtest.h>
 

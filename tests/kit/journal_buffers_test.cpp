@@ -1,4 +1,4 @@
-#include "host/kit/journal_buffers.h"
+#include "host/journal_buffers.h"
 
 #include <gtest/gtest.h>
 

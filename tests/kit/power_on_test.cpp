@@ -2,8 +2,8 @@
 // over a three-component circuit and switches its Power on and off.
 #include <gtest/gtest.h>
 
-#include "host/kit/scenario.h"
-#include "host/kit/text.h"
+#include "tests/support/scenario.h"
+#include "host/text.h"
 #include "module/host_messages.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/kit/env_number.h"
-#include "host/kit/seeded_rng.h"
+#include "host/env_number.h"
+#include "tests/support/seeded_rng.h"
 
 TEST(SeededRng, TheFirstNumbersOfASeedArePinned) {
   SeededRng zero(0);  // splitmix64's published first outputs

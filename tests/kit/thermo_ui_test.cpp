@@ -1,12 +1,12 @@
 // The window automation against a stand-in window of the same class and
 // control identifiers, with controls nested as in the real layout.
-#include "host/kit/thermo_ui.h"
+#include "host/thermo_ui.h"
 
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
 
-#include "host/kit/pump.h"
+#include "host/pump.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "host/kit/bench.h"
-#include "host/kit/env_number.h"
-#include "host/kit/pump.h"
-#include "host/kit/wait_scale.h"
+#include "host/bench.h"
+#include "host/env_number.h"
+#include "host/pump.h"
+#include "host/wait_scale.h"
 #include "module/host_messages.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/kit/host_window.h"
+#include "host/host_window.h"
 #include "module/host_messages.h"
 #include "module/journal.h"
 #include "module/module_state.h"

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "host/kit/bench_timing.h"
-#include "host/kit/env_number.h"
-#include "host/kit/seeded_rng.h"
-#include "host/kit/text.h"
-#include "host/kit/wait_scale.h"
-#include "host/netlist/netlist_run.h"
-#include "host/netlist/netlist_run_journal.h"
+#include "tests/support/bench_timing.h"
+#include "host/env_number.h"
+#include "tests/support/seeded_rng.h"
+#include "host/text.h"
+#include "host/wait_scale.h"
+#include "sim/netlist/netlist_run.h"
+#include "sim/netlist/netlist_run_journal.h"
 #include "tests/netlist/host_process.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "host/kit/text.h"
-#include "host/netlist/netlist_run.h"
-#include "host/netlist/netlist_run_journal.h"
+#include "host/text.h"
+#include "sim/netlist/netlist_run.h"
+#include "sim/netlist/netlist_run_journal.h"
 
 namespace {
 

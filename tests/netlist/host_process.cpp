@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/kit/wait_scale.h"
+#include "host/wait_scale.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/kit/text.h"
+#include "host/text.h"
 #include "tests/netlist/host_process.h"
 #include "tests/netlist/netlist_files.h"
 

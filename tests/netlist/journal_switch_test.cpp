@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "host/kit/text.h"
-#include "host/netlist/netlist_output.h"
-#include "host/netlist/netlist_run.h"
+#include "host/text.h"
+#include "sim/netlist/netlist_output.h"
+#include "sim/netlist/netlist_run.h"
 #include "tests/netlist/netlist_files.h"
 
 namespace {

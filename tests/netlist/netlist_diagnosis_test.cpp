@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/netlist/netlist_diagnosis.h"
+#include "sim/netlist/netlist_diagnosis.h"
 #include "module/host_records.h"
 #include "tests/netlist/netlist_files.h"
 

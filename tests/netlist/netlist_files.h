@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/netlist/netlist.h"
+#include "sim/netlist/netlist.h"
 #include "tests/reference/reference_files.h"
 
 // A netlist from its text.

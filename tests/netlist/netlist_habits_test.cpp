@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "host/kit/schematic.h"
-#include "host/netlist/netlist.h"
-#include "host/netlist/netlist_circuit.h"
-#include "host/netlist/si_number.h"
-#include "host/reference/branch_law.h"
+#include "host/schematic.h"
+#include "sim/netlist/netlist.h"
+#include "sim/netlist/netlist_circuit.h"
+#include "sim/netlist/si_number.h"
+#include "sim/branch_law.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "host/kit/text.h"
-#include "host/netlist/netlist.h"
-#include "host/netlist/netlist_circuit.h"
+#include "host/text.h"
+#include "sim/netlist/netlist.h"
+#include "sim/netlist/netlist_circuit.h"
 #include "tests/netlist/netlist_files.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/kit/text.h"
-#include "host/netlist/netlist_output.h"
+#include "host/text.h"
+#include "sim/netlist/netlist_output.h"
 
 namespace {
 

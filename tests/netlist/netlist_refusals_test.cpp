@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "host/netlist/netlist.h"
+#include "sim/netlist/netlist.h"
 
 namespace {
 

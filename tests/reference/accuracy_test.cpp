@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "host/reference/branch_law.h"
-#include "host/reference/kernel/ledger.h"
+#include "sim/branch_law.h"
+#include "sim/kernel/ledger.h"
 #include "tests/reference/engine_harness.h"
 
 namespace {
@@ -65,7 +65,7 @@ struct Error {
 };
 
 // The absolute floor of a resistor's temperature, in K, at the default
-// tolerance (host/reference/README.md).
+// tolerance (sim/README.md).
 constexpr double kTemperatureFloor = 1e-6;
 
 // The kernel's account, one entry per sub-step since it was last emptied,

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-#include "host/kit/text.h"
+#include "host/text.h"
 #include "tests/reference/reference_files.h"
 #include "tests/reference/scale_run.h"
 

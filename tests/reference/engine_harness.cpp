@@ -9,10 +9,10 @@
 #include "base/checked_round.h"
 #include "engine/component_entries.h"
 #include "engine/peer_entries.h"
-#include "host/reference/branch_law.h"
-#include "host/reference/kernel/ledger.h"
-#include "host/kit/bench_timing.h"
-#include "host/kit/wait_scale.h"
+#include "sim/branch_law.h"
+#include "sim/kernel/ledger.h"
+#include "tests/support/bench_timing.h"
+#include "host/wait_scale.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "host/kit/module_table.h"
-#include "host/kit/param_block.h"
-#include "host/kit/schematic.h"
-#include "host/netlist/netlist.h"
-#include "host/netlist/netlist_circuit.h"
+#include "host/module_table.h"
+#include "host/param_block.h"
+#include "host/schematic.h"
+#include "sim/netlist/netlist.h"
+#include "sim/netlist/netlist_circuit.h"
 #include "module/engine_records.h"
 #include "module/dyn_array.h"
 

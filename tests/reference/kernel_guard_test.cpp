@@ -4,8 +4,8 @@
 
 #include <windows.h>
 
-#include "host/kit/text.h"
-#include "host/reference/branch_law.h"
+#include "host/text.h"
+#include "sim/branch_law.h"
 #include "engine/peer_entries.h"
 #include "tests/reference/engine_harness.h"
 

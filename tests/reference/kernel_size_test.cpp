@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/reference/branch_law.h"
+#include "sim/branch_law.h"
 #include "engine/peer_entries.h"
 #include "module/dyn_array.h"
 #include "tests/support/block_arrays.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/peer_entries.h"
-#include "host/kit/env_number.h"
-#include "host/kit/seeded_rng.h"
+#include "host/env_number.h"
+#include "tests/support/seeded_rng.h"
 #include "module/dyn_array.h"
 
 namespace {

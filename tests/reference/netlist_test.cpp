@@ -4,10 +4,10 @@
 #include <string>
 #include <tuple>
 
-#include "host/netlist/netlist.h"
-#include "host/netlist/netlist_circuit.h"
-#include "host/netlist/netlist_run.h"
-#include "host/reference/branch_law.h"
+#include "sim/netlist/netlist.h"
+#include "sim/netlist/netlist_circuit.h"
+#include "sim/netlist/netlist_run.h"
+#include "sim/branch_law.h"
 
 namespace {
 

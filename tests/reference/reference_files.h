@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/netlist/netlist.h"
+#include "sim/netlist/netlist.h"
 
 // The source tree through Wine's drive for the root.
 inline std::wstring ExamplePath(const std::string& file) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/netlist/netlist_run.h"
-#include "host/reference/kernel/ledger.h"
+#include "sim/netlist/netlist_run.h"
+#include "sim/kernel/ledger.h"
 
 struct ScaleRun {
   bool ended = false;

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "host/kit/text.h"
+#include "host/text.h"
 #include "tests/reference/reference_files.h"
 #include "tests/reference/scale_run.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "host/netlist/netlist.h"
-#include "host/netlist/source_cards.h"
-#include "host/reference/source_wave.h"
+#include "sim/netlist/netlist.h"
+#include "sim/netlist/source_cards.h"
+#include "sim/source_wave.h"
 #include "tests/reference/engine_harness.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "host/kit/env_number.h"
-#include "host/kit/seeded_rng.h"
-#include "host/reference/kernel/circuit_step.h"
-#include "host/reference/kernel/sparse_system.h"
+#include "host/env_number.h"
+#include "tests/support/seeded_rng.h"
+#include "sim/kernel/circuit_step.h"
+#include "sim/kernel/sparse_system.h"
 #include "tests/reference/dense_solve.h"
 #include "tests/reference/engine_harness.h"
 

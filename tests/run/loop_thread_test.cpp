@@ -3,7 +3,7 @@
 // while the run is inside the kernel, two runs taking turns in the kernel.
 #include <algorithm>
 
-#include "host/kit/bench.h"
+#include "host/bench.h"
 #include "engine/engine_phases.h"
 #include "module/time_text.h"
 #include "module/host_messages.h"

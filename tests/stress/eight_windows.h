@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/kit/bench.h"
+#include "host/bench.h"
 #include "module/host_messages.h"
 #include "tests/stress/stress_support.h"
 

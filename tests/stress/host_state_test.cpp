@@ -8,9 +8,9 @@
 #include <clocale>
 #include <string>
 
-#include "host/kit/bench.h"
-#include "host/kit/pump.h"
-#include "host/kit/text.h"
+#include "host/bench.h"
+#include "host/pump.h"
+#include "host/text.h"
 #include "module/host_messages.h"
 
 namespace {

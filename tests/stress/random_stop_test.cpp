@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <functional>
 
-#include "host/kit/bench.h"
-#include "host/kit/pump.h"
-#include "host/kit/seeded_rng.h"
+#include "host/bench.h"
+#include "host/pump.h"
+#include "tests/support/seeded_rng.h"
 #include "module/host_messages.h"
 #include "tests/support/process_counters.h"
 #include "tests/stress/stress_support.h"

@@ -5,12 +5,12 @@
 
 #include <cstdio>
 
-#include "host/kit/bench.h"
-#include "host/kit/pump.h"
-#include "host/kit/text.h"
-#include "host/netlist/netlist.h"
-#include "host/netlist/netlist_circuit.h"
-#include "host/netlist/netlist_run.h"
+#include "host/bench.h"
+#include "host/pump.h"
+#include "host/text.h"
+#include "sim/netlist/netlist.h"
+#include "sim/netlist/netlist_circuit.h"
+#include "sim/netlist/netlist_run.h"
 #include "module/host_messages.h"
 #include "tests/stress/eight_windows.h"
 

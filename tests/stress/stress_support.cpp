@@ -8,8 +8,8 @@
 #include <climits>
 #include <string>
 
-#include "host/kit/env_number.h"
-#include "host/kit/pump.h"
+#include "host/env_number.h"
+#include "host/pump.h"
 #include "module/host_messages.h"
 #include "tests/support/process_counters.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/kit/host_window.h"
+#include "host/host_window.h"
 
 // PRADELIN_STRESS_SEED replays a run; otherwise a fresh seed. Printed either way.
 uint64_t StressSeed(const char* run);

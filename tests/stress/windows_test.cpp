@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <map>
 
-#include "host/kit/bench.h"
-#include "host/kit/pump.h"
+#include "host/bench.h"
+#include "host/pump.h"
 #include "module/host_messages.h"
 #include "tests/stress/eight_windows.h"
 #include "tests/support/process_counters.h"

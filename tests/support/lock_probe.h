@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "host/kit/wait_scale.h"
+#include "host/wait_scale.h"
 
 enum class LockState { kFree, kHeld, kUnknown };
 

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/kit/wait_scale.h"
+#include "host/wait_scale.h"
 
 inline constexpr SIZE_T kDefaultThreadStack = SIZE_T{1} << 20;
 

@@ -19,7 +19,7 @@
 #include "module/dyn_array.h"
 #include "module/module_state.h"
 #include "module/texts.h"
-#include "host/kit/host_window.h"
+#include "host/host_window.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "module/module_state.h"
 #include "base/range_error.h"
 #include "module/texts.h"
-#include "host/kit/host_window.h"
+#include "host/host_window.h"
 
 namespace {
 

@@ -9,18 +9,18 @@
 #include <functional>
 #include <memory>
 
-#include "host/kit/kinds.h"
-#include "host/kit/module_table.h"
-#include "host/kit/schematic.h"
+#include "host/kinds.h"
+#include "host/module_table.h"
+#include "host/schematic.h"
 #include "run/cal_mesure.h"
 #include "run/run_control.h"
 #include "window/thermo_open.h"
 #include "window/thermo_window.h"
 #include "module/dyn_array.h"
 #include "module/module_state.h"
-#include "host/kit/pump.h"
-#include "host/kit/wait_scale.h"
-#include "host/kit/host_window.h"
+#include "host/pump.h"
+#include "host/wait_scale.h"
+#include "host/host_window.h"
 
 // The kit's bounded wait for the conditions these tests name in the assertion
 // itself: `timeoutMs` is nominal, the wait lasts ScaledMs of it.

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "host/kit/bench.h"
-#include "host/kit/kernel_module.h"
-#include "host/kit/param_block.h"
+#include "host/bench.h"
+#include "host/kernel_module.h"
+#include "host/param_block.h"
 #include "engine/engine_phases.h"
 #include "run/run_control.h"
 #include "module/module_state.h"

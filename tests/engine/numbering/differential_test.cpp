@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "host/kit/env_number.h"
+#include "host/env_number.h"
 #include "tests/engine/numbering/literal_numbering.h"
 #include "tests/engine/numbering/numbering_run.h"
 #include "tests/engine/numbering/random_circuit.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "host/kit/seeded_rng.h"
+#include "tests/support/seeded_rng.h"
 #include "tests/support/reduced_circuit.h"
 
 struct RandomCase {

@@ -2,7 +2,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/kit/text.h"
+#include "host/text.h"
 #include "tests/engine/reduction/reduction_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Splitting a dependent-component name into type name and number.
 #include <gtest/gtest.h>
 
-#include "host/kit/text.h"
+#include "host/text.h"
 #include "engine/reduction/dependent_name.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "host/kit/env_number.h"
-#include "host/kit/text.h"
+#include "host/env_number.h"
+#include "host/text.h"
 #include "module/module_state.h"
 #include "tests/engine/reduction/random_circuit.h"
 #include "tests/engine/reduction/reduction_oracle.h"

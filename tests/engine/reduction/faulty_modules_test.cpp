@@ -6,7 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "host/kit/text.h"
+#include "host/text.h"
 #include "tests/engine/reduction/reduction_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "host/kit/scenario.h"
-#include "host/kit/text.h"
+#include "tests/support/scenario.h"
+#include "host/text.h"
 #include "module/host_messages.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "host/kit/component_module.h"
-#include "host/kit/text.h"
+#include "host/component_module.h"
+#include "host/text.h"
 #include "module/texts.h"
 #include "tests/engine/reduction/reduction_fixture.h"
 

@@ -2,7 +2,7 @@
 // them, and the messages of links that cannot be copied.
 #include <cstring>
 
-#include "host/kit/text.h"
+#include "host/text.h"
 #include "tests/engine/reduction/reduction_fixture.h"
 
 namespace {

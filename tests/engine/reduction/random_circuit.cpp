@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "host/kit/kinds.h"
+#include "host/kinds.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/kit/module_table.h"
-#include "host/kit/param_block.h"
-#include "host/kit/schematic.h"
-#include "host/kit/seeded_rng.h"
+#include "host/module_table.h"
+#include "host/param_block.h"
+#include "host/schematic.h"
+#include "tests/support/seeded_rng.h"
 #include "tests/engine/reduction/stand_in_module.h"
 
 struct RandomCircuit {

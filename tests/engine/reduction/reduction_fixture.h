@@ -9,10 +9,10 @@
 #include <memory>
 #include <string_view>
 
-#include "host/kit/kinds.h"
-#include "host/kit/module_table.h"
-#include "host/kit/param_block.h"
-#include "host/kit/schematic.h"
+#include "host/kinds.h"
+#include "host/module_table.h"
+#include "host/param_block.h"
+#include "host/schematic.h"
 #include "engine/engine_phases.h"
 #include "module/module_state.h"
 #include "tests/engine/reduction/stand_in_module.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "host/kit/bench.h"
-#include "host/kit/kernel_module.h"
-#include "host/kit/module_table.h"
-#include "host/kit/text.h"
+#include "host/bench.h"
+#include "host/kernel_module.h"
+#include "host/module_table.h"
+#include "host/text.h"
 #include "engine/engine_phases.h"
 #include "module/module_state.h"
 #include "tests/support/recording_port.h"

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "host/kit/bench_timing.h"
+#include "tests/support/bench_timing.h"
 #include "base/range_error.h"
 #include "engine/memory_budget.h"
 #include "tests/engine/setup/setup_fixture.h"

@@ -2,8 +2,8 @@
 // incidence matrix, the module of each branch and what CycMat receives.
 // SETUP_SEED=<n> replays a run.
 
-#include "host/kit/env_number.h"
-#include "host/kit/seeded_rng.h"
+#include "host/env_number.h"
+#include "tests/support/seeded_rng.h"
 #include "tests/engine/setup/setup_fixture.h"
 
 namespace {

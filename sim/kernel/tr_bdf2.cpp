@@ -1,0 +1,333 @@
+#include "sim/kernel/tr_bdf2.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "sim/kernel/checked_arrays.h"
+
+namespace ref {
+
+namespace {
+
+// TR-BDF2 (Bank et al., 1985): a trapezoidal stage to t + gamma h, then a
+// second-order backward difference through t, t + gamma h and t + h. With
+// this gamma both stages share one iteration matrix shape and the method is
+// L-stable, so that time constants far below h are damped, not rung.
+const double kGamma = 2 - std::sqrt(2.0);
+// Local error C h^3 x''' of the pair, x''' from the rates at the three points.
+const double kErrorConstant = (-3 * kGamma * kGamma + 4 * kGamma - 2) / (12 * (2 - kGamma));
+
+constexpr int kHeldIterations = 60;   // the start of a step: no smaller step to fall back on
+constexpr int kStageIterations = 25;  // a stage that needs more is tried again smaller
+constexpr int kChordsBeforeFresh = 4;  // chord steps in one solution before fresh factors
+
+// Step control: the next step is kSafety (1/err)^(1/3) times this one,
+// within [kShrinkMost, kGrowMost] after an accepted step and at most
+// kRejectMost after a rejected one; a stage that did not converge is tried
+// again at kUnsolvedShrink of its step.
+constexpr double kSafety = 0.9;
+constexpr double kGrowMost = 5.0;
+constexpr double kShrinkMost = 0.2;
+constexpr double kRejectMost = 0.9;
+constexpr double kUnsolvedShrink = 0.25;
+// After a corner of a source the integration restarts at this share of the
+// step that ended on it, as a SPICE engine does after a breakpoint.
+constexpr double kRestartShare = 0.1;
+constexpr double kRestartAboveSmallest = 1000;
+// Shares of the sub-step: its end counts as reached within kEndSlack; a
+// corner within kCornerSlack of the present time or of the end is taken as
+// there (the engine's times are sums that carry rounding).
+constexpr double kEndSlack = 1e-12;
+constexpr double kCornerSlack = 1e-9;
+// The local tolerance is per unit of the sub-step, for steps down to this
+// share of it.
+constexpr double kUnitStepFloor = 0.01;
+// The error estimate handed out per state is this many times the sum of the
+// local errors the steps estimated. A step's estimate misses what its
+// stages leave unconverged and what a corner cuts short; against ngspice at
+// a tenth of the oracle's step, three times the sum falls short on a PWM of
+// 1 % duty and on display steps of ten times the electrical tau (by up to
+// 3.3 times), ten times holds on every checked circuit.
+constexpr double kErrorMargin = 10.0;
+
+// Newton on the circuit with every state tied by x - c - beta g(v, i, x) = 0.
+// The state equation is local to its branch, so each state's change is
+// eliminated into its branch's row: the linear system keeps its 2B shape.
+class StageSolver {
+ public:
+  StageSolver(CircuitStep& s, const std::vector<BranchState>& states, double tol)
+      : s_(s), states_(states), tol_(tol), rows_(s.Branches()) {}
+
+  // x in: the first guess; out: the solution. The laws are left evaluated
+  // there, so that the rates g can be read from the step.
+  bool Solve(double beta, const std::vector<double>& c, std::vector<double>* x, int iterations,
+             double time) {
+    const int32_t n = s_.Branches();
+    chords_ = 0;
+    std::vector<double>& xs = *x;
+    a_.assign(n, 0);
+    bv_.assign(n, 0);
+    bi_.assign(n, 0);
+    for (int it = 0; it <= iterations; ++it) {
+      if (!s_.EvaluateLaws(kOpLaw, xs, time)) return false;
+      bool holds = true;
+      for (int32_t k = 0; k < n; ++k) {
+        const BranchLaw& l = s_.Law(k);
+        LinearRow& row = rows_[k];
+        if (!(std::fabs(l.f) <= tol_ * l.scale)) holds = false;
+        if (!states_[k].has) {
+          row = {l.dv, l.di, -l.f};
+          continue;
+        }
+        const double r = xs[k] - c[k] - beta * l.g;
+        if (!(std::fabs(r) <= tol_ * (std::fabs(xs[k]) + std::fabs(c[k]) + std::fabs(beta * l.g)) +
+                                  1e-3 * states_[k].absolute))
+          holds = false;
+        // (1 - beta gx) dx = -r + beta (gv dv + gi di)
+        const double den = 1 - beta * l.gx;
+        if (!(std::fabs(den) > 1e-12)) return false;
+        a_[k] = -r / den;
+        bv_[k] = beta * l.gv / den;
+        bi_[k] = beta * l.gi / den;
+        row = {l.dv + l.dx * bv_[k], l.di + l.dx * bi_[k], -(l.f + l.dx * a_[k])};
+      }
+      // Kirchhoff's laws are linear: every update leaves them satisfied.
+      if (holds && (it > 0 || s_.KirchhoffHolds(tol_))) return true;
+      if (it == iterations) break;
+      // Chord steps on the factors of an earlier matrix while its beta is
+      // near this one (both stages of a step share theirs); fresh factors
+      // when the chord is slow. The start of a sub-step, rarely iterated,
+      // takes Newton's full steps.
+      const bool near = beta > 0 && factoredBeta_ > 0 &&
+                        std::fabs(beta - factoredBeta_) <= 0.2 * beta && s_.HasFactors();
+      const bool refactor = !near || chords_ >= kChordsBeforeFresh;
+      if (!s_.Update(rows_, &dv_, &di_, refactor)) {
+        factoredBeta_ = -1;
+        return false;
+      }
+      if (refactor) factoredBeta_ = beta, chords_ = 0;
+      else ++chords_;
+      for (int32_t k = 0; k < n; ++k)
+        if (states_[k].has) xs[k] += a_[k] + bv_[k] * dv_[k] + bi_[k] * di_[k];
+    }
+    return false;
+  }
+
+ private:
+  CircuitStep& s_;
+  const std::vector<BranchState>& states_;
+  double tol_;
+  std::vector<LinearRow> rows_;
+  std::vector<double> a_, bv_, bi_, dv_, di_;
+  double factoredBeta_ = -1;  // beta of the matrix whose factors are held; -1: none
+  int chords_ = 0;            // chord steps on them in the present solution
+};
+
+// One sub-step's integration, in the order of its parts: the start with the
+// states held, then internal steps, each stopped at the next corner of a
+// source or at the end of the sub-step, tried, and accepted or tried again.
+class SubStep {
+ public:
+  SubStep(CircuitStep& s, const StepControl& control)
+      : s_(s), b_(s.Block()), control_(control), n_(s.Branches()), solver_(s, states_, control.newtonTol) {}
+
+  StepOutcome Run(std::vector<double>* endStates) {
+    if (!s_.ReadStates(&states_)) return out_;
+    x0_.assign(n_, 0.0);
+    for (int32_t k = 0; k < n_; ++k)
+      if (states_[k].has) x0_[k] = states_[k].x;
+    span_ = b_.T;
+    start_ = span_ > 0 ? b_.Dxt - span_ : b_.Dxt;
+    if (!SolveHeldStart()) return out_;
+    out_.started = true;
+    out_.localErrors.assign(n_, 0.0);
+    if (!(span_ > 0)) {
+      *endStates = x0_;
+      out_.converged = true;
+      return out_;
+    }
+    if (!Integrate()) return out_;
+    *endStates = x0_;
+    out_.nextHint = proposed_;
+    out_.converged = true;
+    return out_;
+  }
+
+ private:
+  // After a converged sub-step Vm and Am are at its start already; at the
+  // start of a run or after a jump they are not.
+  bool SolveHeldStart() {
+    std::vector<double> x = x0_;
+    if (!solver_.Solve(0, x0_, &x, kHeldIterations, start_)) return false;
+    g0_.assign(n_, 0.0);
+    for (int32_t k = 0; k < n_; ++k) g0_[k] = s_.Law(k).g;
+    gg_.resize(n_), g1_.resize(n_), xg_.resize(n_), x1_.resize(n_), c_.resize(n_);
+    vAt_.resize(n_), iAt_.resize(n_);
+    Keep();
+    return true;
+  }
+
+  bool Integrate() {
+    controlled_ = control_.localTol < 1;
+    // A component's absolute floor is stated for the default tolerance and
+    // tightens with it.
+    floorShare_ = std::fmin(1.0, control_.localTol / kDefaultLocalTolerance);
+    const double hMin = span_ * kMinInternalShare;
+    proposed_ = control_.hint > 0 && controlled_ ? std::fmin(control_.hint, span_) : span_;
+    if (!FindStop()) return false;
+    for (int tries = 0; span_ - t_ > span_ * kEndSlack; ++tries) {
+      if (tries >= kMaxInternalSteps || !(proposed_ >= hMin)) return false;
+      // Equal steps to the next stop, none longer than proposed.
+      const double limit = longest_ > 0 ? std::fmin(proposed_, longest_) : proposed_;
+      const double left = stop_ - t_;
+      const double h = left / std::ceil(left / limit * (1 - 1e-12));
+      const bool onCorner = stopIsCorner_ && h >= left * (1 - 1e-12);
+      if (!TryStep(h, onCorner)) {
+        Back();
+        ++out_.rejected;
+        proposed_ = h * kUnsolvedShrink;
+        continue;
+      }
+      const double err = ErrorRatio(h);
+      const double factor = err > 0 ? kSafety * std::cbrt(1 / err) : kGrowMost;
+      if (err > 1) {
+        Back();
+        ++out_.rejected;
+        proposed_ = h * std::fmax(kShrinkMost, std::fmin(kRejectMost, factor));
+        continue;
+      }
+      Accept(onCorner ? left : h);
+      proposed_ = h * std::fmax(kShrinkMost, std::fmin(kGrowMost, factor));
+      if (onCorner) {
+        // Corners closer together than the smallest step would restart
+        // below it: the restart keeps a margin above it.
+        proposed_ = std::fmin(proposed_, std::fmax(h * kRestartShare, hMin * kRestartAboveSmallest));
+        ++out_.corners;
+        if (!RestartAtCorner()) return false;
+      }
+      if ((onCorner || t_ >= stop_) && !FindStop()) return false;
+    }
+    return true;
+  }
+
+  // The next stop after t: the first corner of any source that changes in
+  // time, or the end of the sub-step; and the longest step those sources
+  // allow from here.
+  bool FindStop() {
+    stop_ = span_;
+    stopIsCorner_ = false;
+    longest_ = 0;
+    const double slack = span_ * kCornerSlack;
+    for (int32_t k = 0; k < n_; ++k) {
+      if (!states_[k].varies) continue;
+      double corner = HUGE_VAL, longest = 0;
+      if (!s_.Timing(k, start_ + t_ + slack, &corner, &longest)) return false;
+      const double at = corner - start_;
+      if (at < stop_ - slack) stop_ = at, stopIsCorner_ = true;
+      if (longest > 0) longest_ = longest_ > 0 ? std::fmin(longest_, longest) : longest;
+    }
+    return true;
+  }
+
+  // Both stages of TR-BDF2 over [t, t + h]; false when one did not converge.
+  // The step that ends on a corner ends just before it: a source that jumps
+  // there (PWL points at one time, a repetition) has its value before the
+  // jump at the step's end, and the value after it at the next step's start.
+  double EndTime(double h, bool onCorner) const {
+    const double end = start_ + t_ + h;
+    return onCorner ? end - std::fmax(span_ * kCornerSlack / 16, std::fabs(end) * 1e-15) : end;
+  }
+
+  // Integration restarts at a corner: the circuit solved again there with
+  // the states held, for the rates after it.
+  bool RestartAtCorner() {
+    std::vector<double> x = x0_;
+    if (!solver_.Solve(0, x0_, &x, kHeldIterations, start_ + t_)) return false;
+    for (int32_t k = 0; k < n_; ++k) g0_[k] = s_.Law(k).g;
+    Keep();
+    return true;
+  }
+
+  bool TryStep(double h, bool onCorner) {
+    // Trapezoidal stage to t + gamma h.
+    const double bg = kGamma * h / 2;
+    for (int32_t k = 0; k < n_; ++k) c_[k] = x0_[k] + bg * g0_[k];
+    xg_ = x0_;
+    if (!solver_.Solve(bg, c_, &xg_, kStageIterations, start_ + t_ + kGamma * h)) return false;
+    for (int32_t k = 0; k < n_; ++k) gg_[k] = s_.Law(k).g;
+    // Backward difference through the three points to t + h.
+    const double b1 = (1 - kGamma) / (2 - kGamma) * h;
+    for (int32_t k = 0; k < n_; ++k)
+      c_[k] = (xg_[k] / kGamma - (1 - kGamma) * (1 - kGamma) / kGamma * x0_[k]) / (2 - kGamma);
+    x1_ = xg_;
+    if (!solver_.Solve(b1, c_, &x1_, kStageIterations, EndTime(h, onCorner))) return false;
+    for (int32_t k = 0; k < n_; ++k) g1_[k] = s_.Law(k).g;
+    return true;
+  }
+
+  // The largest local error of the step as a share of what each state
+  // allows; every state's own error is kept for the estimate handed out.
+  double ErrorRatio(double h) {
+    double err = 0;
+    le_.assign(n_, 0.0);
+    for (int32_t k = 0; k < n_; ++k) {
+      if (!states_[k].has) continue;
+      const double e =
+          2 * kErrorConstant * h *
+          (g0_[k] / kGamma - gg_[k] / (kGamma * (1 - kGamma)) + g1_[k] / (1 - kGamma));
+      const double r = states_[k].reference;
+      const double size = std::fmax(std::fabs(x0_[k] - r),
+                                    std::fmax(std::fabs(xg_[k] - r), std::fabs(x1_[k] - r)));
+      le_[k] = std::fabs(e);
+      // Per unit of step, down to a floor: the errors of the many steps
+      // between the corners of a fast source add up to about the tolerance,
+      // while the start of a stiff sub-step (time constants far below it)
+      // keeps its steps within the kernel's limit.
+      const double share = std::fmax(h / span_, kUnitStepFloor);
+      err = std::fmax(err, le_[k] / (states_[k].absolute * floorShare_ * share +
+                                     control_.localTol * size * share));
+    }
+    return controlled_ ? err : 0;
+  }
+
+  void Accept(double h) {
+    t_ += h;
+    x0_ = x1_;
+    g0_ = g1_;
+    for (int32_t k = 0; k < n_; ++k)
+      if (states_[k].has)
+        out_.localErrors[k] += kErrorMargin * le_[k] + control_.newtonTol * std::fabs(x1_[k]);
+    Keep();
+    ++out_.steps;
+  }
+
+  void Keep() {
+    for (int32_t k = 0; k < n_; ++k) vAt_[k] = At(b_.Vm, k), iAt_[k] = At(b_.Am, k);
+  }
+  void Back() {
+    for (int32_t k = 0; k < n_; ++k) At(b_.Vm, k) = vAt_[k], At(b_.Am, k) = iAt_[k];
+  }
+
+  CircuitStep& s_;
+  TBlockPar& b_;
+  const StepControl& control_;
+  const int32_t n_;
+  std::vector<BranchState> states_;
+  StageSolver solver_;
+  StepOutcome out_;
+  double span_ = 0, start_ = 0, t_ = 0;
+  double proposed_ = 0, stop_ = 0, longest_ = 0;
+  bool stopIsCorner_ = false, controlled_ = true;
+  double floorShare_ = 1;
+  std::vector<double> x0_, g0_, gg_, g1_, xg_, x1_, c_, le_, vAt_, iAt_;
+};
+
+}  // namespace
+
+StepOutcome AdvanceSubStep(CircuitStep& s, const StepControl& control,
+                           std::vector<double>* endStates) {
+  SubStep step(s, control);
+  return step.Run(endStates);
+}
+
+}  // namespace ref
