@@ -91,7 +91,7 @@ std::string GnuplotText(const std::string& name, const std::string& title, const
                   "set ylabel 'temperature (deg C)'\n"
                   "set grid\n"
                   "set key bottom right\n";
-  std::string plot;
+  std::string plot, estimates;
   for (size_t k = 0; k < t.columns.size(); ++k) {
     if (t.columns[k].empty()) continue;
     const std::string block = "$thermometer" + std::to_string(k + 1);
@@ -114,11 +114,21 @@ std::string GnuplotText(const std::string& name, const std::string& title, const
               Quoted(label + " error estimate");
       plot += ", \\\n     " + block + " using 1:2 with " + style + " linecolor " +
               std::to_string(k + 1) + " linewidth 2 title " + Quoted(label);
+      // The band is as wide as the estimate, often a fraction of a pixel: the
+      // estimate itself is drawn too, on a scale of its own.
+      estimates += ", \\\n     " + block + " using 1:3 axes x1y2 with filledcurves x1 linecolor " +
+                   std::to_string(k + 1) + " fillstyle transparent pattern 4 border title " +
+                   Quoted(label + " error estimate (K, right axis)");
     } else {
       plot += sep + block + " using 1:2 with " + style + " linewidth 2 title " + Quoted(label);
     }
   }
-  return s + plot + "\n";
+  if (!estimates.empty())
+    s += "set y2label 'error estimate (K)'\n"
+         "set ytics nomirror\n"
+         "set y2tics\n"
+         "set y2range [0:*]\n";
+  return s + plot + estimates + "\n";
 }
 
 std::string WriteTextFile(const std::wstring& path, const std::string& text) {

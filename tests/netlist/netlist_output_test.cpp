@@ -74,9 +74,15 @@ TEST(NetlistOutput, PlotDrawsTheErrorEstimateAsABandLabelledInTheKey) {
       << gp;
   EXPECT_TRUE(Has(gp, "$thermometer1 using 1:2 with lines linecolor 1 linewidth 2 title 'TH1 on R1'"))
       << gp;
+  // A band a fraction of a pixel wide is drawn again on the right axis.
+  EXPECT_TRUE(Has(gp, "set y2label 'error estimate (K)'\n")) << gp;
+  EXPECT_TRUE(Has(gp, "$thermometer1 using 1:3 axes x1y2 with filledcurves x1 linecolor 1 fillstyle transparent "
+                      "pattern 4 border title 'TH1 on R1 error estimate (K, right axis)'"))
+      << gp;
   t.withErrors = false;
   gp = GnuplotText("h", "h", t, {"TH1 on R1"}, 20);
   EXPECT_FALSE(Has(gp, "filledcurves")) << gp;
+  EXPECT_FALSE(Has(gp, "y2")) << gp;
   EXPECT_TRUE(Has(gp, "$thermometer1 << EOD\n0.000000 20.000000\n0.500000 21.422149\n")) << gp;
 }
 
