@@ -194,7 +194,8 @@ void WriteReadings(const Netlist& net, const ReadingTable& table, const std::str
   }
   const std::string rows = " (" + std::to_string(table.rows.size()) + " rows)";
   if (out->Write(name + ".csv", CsvText(table))) Print("readings: " + name + ".csv" + rows);
-  std::string title = name + ":";
+  // The netlist's own title line names the plot where it has one.
+  std::string title = (net.title.empty() ? name : net.title) + ":";
   std::vector<std::string> labels;
   for (const NetThermometer& t : net.thermometers) {
     labels.push_back(t.name + " on " + t.target);

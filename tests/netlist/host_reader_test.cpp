@@ -79,6 +79,10 @@ TEST(HostReader, APlainNgspiceDeckReadsAsTheHeater) {
   ASSERT_FALSE(csv.empty());
   EXPECT_EQ(csv, RowsTo(ReadWholeFile(folder + L"\\heater.csv"), "60.000000"));
   EXPECT_NE(ReadWholeFile(folder + L"\\deck.gp").find("title 'TH1 on RLOAD'"), std::string::npos);
+  // The deck's title line heads the plot.
+  EXPECT_NE(ReadWholeFile(folder + L"\\deck.gp")
+                .find("set title 'Load resistor on a 12 V supply, written as an ngspice deck: TH1 on RLOAD'"),
+            std::string::npos);
 }
 
 TEST(HostReader, AnElementNamedInAnotherCaseIsMeasured) {
