@@ -102,10 +102,14 @@ LRESULT HostWindow::Handle(UINT msg, WPARAM w, LPARAM l) {
   m.thread = GetCurrentThreadId();
   m.fromOther = (InSendMessageEx(nullptr) & ISMEX_SEND) != 0;
   m.ms = KitClockMs();
+  const bool host = msg >= WM_USER && msg < 0x8000;
   {
     std::lock_guard g(lock_);
     log_.push_back(m);
-    if (msg >= WM_USER && msg < 0x8000) ++received_;
+    if (keep_ > 0 && log_.size() > keep_) log_.pop_front();
+    ++totals_[msg];
+    if (w < kCountedParams) ++counts_[{msg, w}];
+    if (host) ++received_;
   }
   LRESULT result = 0;
   bool handled = true;
@@ -123,12 +127,17 @@ LRESULT HostWindow::Handle(UINT msg, WPARAM w, LPARAM l) {
     default: handled = false;
   }
   if (msg >= WM_USER && onMessage) onMessage(m);
+  if (host) {
+    const double spent = KitClockMs() - m.ms;
+    std::lock_guard g(lock_);
+    handlingMs_ += spent;
+  }
   return handled ? result : DefWindowProcW(hwnd_, msg, w, l);
 }
 
 std::vector<HostMessage> HostWindow::Messages() const {
   std::lock_guard g(lock_);
-  return log_;
+  return {log_.begin(), log_.end()};
 }
 
 std::vector<HostMessage> HostWindow::HostMessages() const {
@@ -141,23 +150,42 @@ std::vector<HostMessage> HostWindow::HostMessages() const {
 
 int HostWindow::Count(UINT msg) const {
   std::lock_guard g(lock_);
-  return static_cast<int>(
-      std::count_if(log_.begin(), log_.end(), [&](const HostMessage& m) { return m.msg == msg; }));
+  const auto it = totals_.find(msg);
+  return it == totals_.end() ? 0 : it->second;
 }
 
 int HostWindow::Count(UINT msg, WPARAM wParam) const {
   std::lock_guard g(lock_);
-  return static_cast<int>(std::count_if(log_.begin(), log_.end(), [&](const HostMessage& m) {
-    return m.msg == msg && m.wParam == wParam;
-  }));
+  if (wParam >= kCountedParams)
+    return static_cast<int>(std::count_if(log_.begin(), log_.end(), [&](const HostMessage& m) {
+      return m.msg == msg && m.wParam == wParam;
+    }));
+  const auto it = counts_.find({msg, wParam});
+  return it == counts_.end() ? 0 : it->second;
 }
 
 void HostWindow::Clear() {
   {
     std::lock_guard g(lock_);
-    std::vector<HostMessage>().swap(log_);
+    std::deque<HostMessage>().swap(log_);
+    counts_.clear();
+    totals_.clear();
   }
   buffers_.Clear();
+}
+
+void HostWindow::KeepLast(size_t messages, size_t lines) {
+  {
+    std::lock_guard g(lock_);
+    keep_ = std::max<size_t>(messages, 1);
+    while (log_.size() > keep_) log_.pop_front();
+  }
+  buffers_.KeepLast(lines);
+}
+
+double HostWindow::HandlingMs() const {
+  std::lock_guard g(lock_);
+  return handlingMs_;
 }
 
 std::string HostWindow::Tail(size_t n) const {

@@ -45,6 +45,7 @@ struct LongRun {
   bool ended = false;
   size_t readings = 0, journalLines = 0, buffersHeld = 0;
   double ms = 0;
+  double handlingMs = 0;  // the host window's own handling of host messages
   Memory most;  // the largest seen while it ran and at its end
   std::string report;
 };
@@ -60,6 +61,7 @@ LongRun RunFor(int steps, bool journal) {
     return r;
   }
   NetlistRun run(read.net);
+  run.StreamJournal();
   if (std::string e = run.Open(); !e.empty()) {
     r.report = e;
     return r;
@@ -77,7 +79,8 @@ LongRun RunFor(int steps, bool journal) {
   const NetEnd end = run.End();
   r.ended = stopped && end.byTime;
   r.readings = run.Readings().size();
-  r.journalLines = run.Journal().size();
+  r.journalLines = run.JournalLineCount();
+  r.handlingMs = run.bench().host.HandlingMs();
   r.buffersHeld = run.bench().host.Buffers().Held();
   r.report = end.message.empty() ? run.bench().host.Tail() : std::string();
   return r;
@@ -87,8 +90,8 @@ LongRun RunFor(int steps, bool journal) {
 
 TEST(LongRunBench, JournalOnBesideOffAndTheMemoryOverTheRunsLength) {
   const int longest = static_cast<int>(EnvNumber("PRADELIN_LONG_RUN_STEPS", 40000));
-  std::printf("%-8s %8s %8s %10s %8s %10s %12s %12s %14s\n", "journal", "steps", "readings", "time",
-              "per step", "lines", "buffers held", "working set", "committed priv.");
+  std::printf("%-8s %8s %8s %10s %8s %10s %12s %12s %14s %18s\n", "journal", "steps", "readings", "time",
+              "per step", "lines", "buffers held", "working set", "committed priv.", "host handling/step");
   double onMs = 0, offMs = 0;
   for (const bool journal : {true, false}) {
     for (int steps : {1000, 10000, longest}) {
@@ -96,9 +99,10 @@ TEST(LongRunBench, JournalOnBesideOffAndTheMemoryOverTheRunsLength) {
       const LongRun r = RunFor(steps, journal);
       ASSERT_TRUE(r.ended) << steps << " steps: " << r.report;
       EXPECT_GE(r.readings + 1, static_cast<size_t>(steps)) << steps;
-      std::printf("%-8s %8d %8zu %8.1f s %6.2f ms %10zu %12zu %9.1f MB %11.1f MB   (peak working set %.1f MB)\n",
+      std::printf("%-8s %8d %8zu %8.1f s %6.2f ms %10zu %12zu %9.1f MB %11.1f MB %14.1f us   (peak working set %.1f MB)\n",
                   journal ? "on" : "off", steps, r.readings, r.ms / 1000, r.ms / steps, r.journalLines,
-                  r.buffersHeld, r.most.workingMb, r.most.committedMb, r.most.peakWorkingMb);
+                  r.buffersHeld, r.most.workingMb, r.most.committedMb, 1000 * r.handlingMs / steps,
+                  r.most.peakWorkingMb);
       if (steps == longest) (journal ? onMs : offMs) = r.ms;
     }
   }
