@@ -1,6 +1,7 @@
 #include "host/kit/host_window.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <stdexcept>
 
@@ -35,6 +36,9 @@ const char* HostMessageName(UINT msg) {
     default: return nullptr;
   }
 }
+
+// A count past what an int holds stays at its largest.
+int AsCount(int64_t n) { return static_cast<int>(std::min<int64_t>(n, INT_MAX)); }
 
 }  // namespace
 
@@ -151,7 +155,7 @@ std::vector<HostMessage> HostWindow::HostMessages() const {
 int HostWindow::Count(UINT msg) const {
   std::lock_guard g(lock_);
   const auto it = totals_.find(msg);
-  return it == totals_.end() ? 0 : it->second;
+  return it == totals_.end() ? 0 : AsCount(it->second);
 }
 
 int HostWindow::Count(UINT msg, WPARAM wParam) const {
@@ -161,7 +165,7 @@ int HostWindow::Count(UINT msg, WPARAM wParam) const {
       return m.msg == msg && m.wParam == wParam;
     }));
   const auto it = counts_.find({msg, wParam});
-  return it == counts_.end() ? 0 : it->second;
+  return it == counts_.end() ? 0 : AsCount(it->second);
 }
 
 void HostWindow::Clear() {

@@ -88,8 +88,8 @@ class HostWindow {
   // Counted apart from the log, so that a kept tail still counts; a larger
   // wParam (a buffer's address) is counted in the log.
   static constexpr WPARAM kCountedParams = 0x10000;
-  std::map<std::pair<UINT, WPARAM>, int> counts_;
-  std::map<UINT, int> totals_;
+  std::map<std::pair<UINT, WPARAM>, int64_t> counts_;
+  std::map<UINT, int64_t> totals_;
   int64_t received_ = 0;
   double handlingMs_ = 0;
   JournalBuffers buffers_;

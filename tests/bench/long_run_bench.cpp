@@ -9,9 +9,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <atomic>
+#include <cwchar>
 #include <string>
+#include <thread>
 
 #include "host/kit/bench_timing.h"
+#include "host/kit/host_window.h"
+#include "host/kit/pump.h"
+#include "module/host_messages.h"
 #include "host/kit/env_number.h"
 #include "host/netlist/netlist_run.h"
 
@@ -107,4 +113,37 @@ TEST(LongRunBench, JournalOnBesideOffAndTheMemoryOverTheRunsLength) {
     }
   }
   std::printf("%d display steps: journal on / off = %.2f (goal 1.5 at most)\n", longest, Ratio(onMs, offMs));
+}
+
+// What a journal line costs the module's protocol alone, under this Wine:
+// a measuring thread's four sends per line (the caption, GETBUFFER,
+// JOURNAL, FREEBUFFER) to the host's thread as it pumps, beside the host's
+// own handling of them.
+TEST(LongRunBench, TheFourSendsOfAJournalLine) {
+  HostWindow host;
+  host.KeepLast(256, 256);
+  const HWND h = host.hwnd();
+  constexpr int kLines = 10000;
+  std::atomic<bool> done{false};
+  const auto start = BenchClock::now();
+  std::thread module([&] {
+    wchar_t caption[64];
+    for (int i = 0; i < kLines; ++i) {
+      SendMessageW(h, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(caption));
+      auto* buf = reinterpret_cast<wchar_t*>(SendMessageW(h, WM_HOST_GETBUFFER, 10000, 0));
+      if (!buf) break;
+      std::wcscpy(buf, L"0132;Pradelin.dll;00:00:01:000000*Measure  TH1:R1 20.5 C 1:00:00 PM");
+      SendMessageW(h, WM_HOST_JOURNAL, reinterpret_cast<WPARAM>(buf), 0);
+      SendMessageW(h, WM_HOST_FREEBUFFER, reinterpret_cast<WPARAM>(buf), 0);
+    }
+    done = true;
+  });
+  const Wait w = PumpUntil([&] { return done.load(); }, 600000, "the lines sent");
+  module.join();
+  const double ms = MillisSince(start);
+  ASSERT_TRUE(w.ok) << w.report;
+  EXPECT_EQ(host.Buffers().Recorded(), kLines);
+  EXPECT_TRUE(host.Faults().empty());
+  std::printf("%d lines of four sends from another thread: %.1f us a line, of which the host's handling %.1f us\n",
+              kLines, 1000 * ms / kLines, 1000 * host.HandlingMs() / kLines);
 }
