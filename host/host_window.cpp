@@ -1,6 +1,7 @@
 #include "host/host_window.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <stdexcept>
 
@@ -35,6 +36,9 @@ const char* HostMessageName(UINT msg) {
     default: return nullptr;
   }
 }
+
+// A count past what an int holds stays at its largest.
+int AsCount(int64_t n) { return static_cast<int>(std::min<int64_t>(n, INT_MAX)); }
 
 }  // namespace
 
@@ -102,10 +106,14 @@ LRESULT HostWindow::Handle(UINT msg, WPARAM w, LPARAM l) {
   m.thread = GetCurrentThreadId();
   m.fromOther = (InSendMessageEx(nullptr) & ISMEX_SEND) != 0;
   m.ms = KitClockMs();
+  const bool host = msg >= WM_USER && msg < 0x8000;
   {
     std::lock_guard g(lock_);
     log_.push_back(m);
-    if (msg >= WM_USER && msg < 0x8000) ++received_;
+    if (keep_ > 0 && log_.size() > keep_) log_.pop_front();
+    ++totals_[msg];
+    if (w < kCountedParams) ++counts_[{msg, w}];
+    if (host) ++received_;
   }
   LRESULT result = 0;
   bool handled = true;
@@ -123,12 +131,17 @@ LRESULT HostWindow::Handle(UINT msg, WPARAM w, LPARAM l) {
     default: handled = false;
   }
   if (msg >= WM_USER && onMessage) onMessage(m);
+  if (host) {
+    const double spent = KitClockMs() - m.ms;
+    std::lock_guard g(lock_);
+    handlingMs_ += spent;
+  }
   return handled ? result : DefWindowProcW(hwnd_, msg, w, l);
 }
 
 std::vector<HostMessage> HostWindow::Messages() const {
   std::lock_guard g(lock_);
-  return log_;
+  return {log_.begin(), log_.end()};
 }
 
 std::vector<HostMessage> HostWindow::HostMessages() const {
@@ -141,23 +154,42 @@ std::vector<HostMessage> HostWindow::HostMessages() const {
 
 int HostWindow::Count(UINT msg) const {
   std::lock_guard g(lock_);
-  return static_cast<int>(
-      std::count_if(log_.begin(), log_.end(), [&](const HostMessage& m) { return m.msg == msg; }));
+  const auto it = totals_.find(msg);
+  return it == totals_.end() ? 0 : AsCount(it->second);
 }
 
 int HostWindow::Count(UINT msg, WPARAM wParam) const {
   std::lock_guard g(lock_);
-  return static_cast<int>(std::count_if(log_.begin(), log_.end(), [&](const HostMessage& m) {
-    return m.msg == msg && m.wParam == wParam;
-  }));
+  if (wParam >= kCountedParams)
+    return static_cast<int>(std::count_if(log_.begin(), log_.end(), [&](const HostMessage& m) {
+      return m.msg == msg && m.wParam == wParam;
+    }));
+  const auto it = counts_.find({msg, wParam});
+  return it == counts_.end() ? 0 : AsCount(it->second);
 }
 
 void HostWindow::Clear() {
   {
     std::lock_guard g(lock_);
-    std::vector<HostMessage>().swap(log_);
+    std::deque<HostMessage>().swap(log_);
+    counts_.clear();
+    totals_.clear();
   }
   buffers_.Clear();
+}
+
+void HostWindow::KeepLast(size_t messages, size_t lines) {
+  {
+    std::lock_guard g(lock_);
+    keep_ = std::max<size_t>(messages, 1);
+    while (log_.size() > keep_) log_.pop_front();
+  }
+  buffers_.KeepLast(lines);
+}
+
+double HostWindow::HandlingMs() const {
+  std::lock_guard g(lock_);
+  return handlingMs_;
 }
 
 std::string HostWindow::Tail(size_t n) const {

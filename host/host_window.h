@@ -6,7 +6,9 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -43,11 +45,19 @@ class HostWindow {
   std::vector<JournalLine> Journal() const { return buffers_.Lines(); }
   std::vector<std::string> Faults() const { return buffers_.Faults(); }
   JournalBuffers& Buffers() { return buffers_; }
+  const JournalBuffers& Buffers() const { return buffers_; }
   void RefuseBuffers(bool refuse) { buffers_.Refuse(refuse); }
   void Clear();
   // Host-protocol messages received since the window was made; Clear
   // leaves it: it measures a run's progress.
   int64_t Received() const;
+  // For a long run: the log keeps only the last `messages` messages and the
+  // journal its last `lines` lines; Count still counts every message since
+  // the last Clear, but a wParam of 0x10000 or more only in the kept tail.
+  // Without it both keep everything.
+  void KeepLast(size_t messages, size_t lines);
+  // Time spent handling the host-protocol messages, in milliseconds.
+  double HandlingMs() const;
 
   // Recent host messages and journal lines, one per line, for reports.
   std::string Tail(size_t n = 24) const;
@@ -73,8 +83,15 @@ class HostWindow {
 
   HWND hwnd_ = nullptr;
   mutable std::mutex lock_;
-  std::vector<HostMessage> log_;
+  std::deque<HostMessage> log_;
+  size_t keep_ = 0;  // 0: every message
+  // Counted apart from the log, so that a kept tail still counts; a larger
+  // wParam (a buffer's address) is counted in the log.
+  static constexpr WPARAM kCountedParams = 0x10000;
+  std::map<std::pair<UINT, WPARAM>, int64_t> counts_;
+  std::map<UINT, int64_t> totals_;
   int64_t received_ = 0;
+  double handlingMs_ = 0;
   JournalBuffers buffers_;
 };
 

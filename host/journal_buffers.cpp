@@ -48,7 +48,8 @@ LRESULT JournalBuffers::Get(WPARAM units) {
   }
   lastRefused_ = false;
   auto b = std::make_unique<Buffer>();
-  b->units = std::make_unique<wchar_t[]>(kUnits + kGuardUnits);
+  // Filled below: not zeroed first.
+  b->units.reset(new wchar_t[kUnits + kGuardUnits]);
   std::fill_n(b->units.get(), kUnits, kFill);
   std::fill_n(b->units.get() + kUnits, kGuardUnits, kGuard);
   const auto p = reinterpret_cast<LRESULT>(b->units.get());
@@ -81,6 +82,8 @@ void JournalBuffers::Journal(WPARAM buffer, LPARAM kind, bool fromOther) {
   }
   if (!line.fault.empty()) Fault(line.fault + " (kind " + std::to_string(kind) + ")");
   lines_.push_back(std::move(line));
+  ++recorded_;
+  if (keep_ > 0 && lines_.size() > keep_) lines_.pop_front();
 }
 
 void JournalBuffers::Free(WPARAM buffer) {
@@ -110,7 +113,18 @@ void JournalBuffers::Refuse(bool refuse) {
 
 std::vector<JournalLine> JournalBuffers::Lines() const {
   std::lock_guard g(lock_);
-  return lines_;
+  return {lines_.begin(), lines_.end()};
+}
+
+int64_t JournalBuffers::Recorded() const {
+  std::lock_guard g(lock_);
+  return recorded_;
+}
+
+void JournalBuffers::KeepLast(size_t lines) {
+  std::lock_guard g(lock_);
+  keep_ = lines;
+  while (keep_ > 0 && lines_.size() > keep_) lines_.pop_front();
 }
 
 JournalLine JournalBuffers::LastLine() const {
@@ -177,6 +191,7 @@ int JournalBuffers::Refused() const {
 void JournalBuffers::Clear() {
   std::lock_guard g(lock_);
   decltype(lines_)().swap(lines_);
+  recorded_ = 0;
   faults_.clear();
   refused_ = 0;
   // Buffers stay: a module may still hold one between its sends.

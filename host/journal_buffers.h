@@ -52,7 +52,11 @@ class JournalBuffers {
   std::vector<JournalLine> Lines() const;
   // The last line recorded; an empty line when there is none.
   JournalLine LastLine() const;
-  size_t LineCount() const;
+  size_t LineCount() const;  // lines kept
+  // Lines recorded since the last Clear, kept or not.
+  int64_t Recorded() const;
+  // Keeps only the last `lines` lines; 0 keeps every line.
+  void KeepLast(size_t lines);
   // Buffers held now: lent and not freed, and freed ones still watched.
   size_t Held() const;
   std::vector<std::string> Faults() const;
@@ -84,7 +88,9 @@ class JournalBuffers {
   // Every buffer lent and not given back yet, by its address.
   std::unordered_map<WPARAM, std::unique_ptr<Buffer>> buffers_;
   std::deque<WPARAM> freed_;  // the freed ones still held, oldest first
-  mutable std::vector<JournalLine> lines_;
+  std::deque<JournalLine> lines_;
+  size_t keep_ = 0;
+  int64_t recorded_ = 0;
   mutable std::vector<std::string> faults_;
   bool refuse_ = false;
   int refused_ = 0;

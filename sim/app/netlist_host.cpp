@@ -178,9 +178,9 @@ void PrintReadingsAndJournal(const NetlistRun& run, const ReadingTable& table) {
   Print("");
   for (const std::string& line : TableLines(table)) Print(line);
   Print("");
-  const std::vector<JournalLine> journal = run.Journal();
-  Print("journal (" + std::to_string(journal.size()) + " lines):");
-  for (const JournalLine& j : journal) Print("  " + Narrow(j.text));
+  Print("journal (" + std::to_string(run.JournalLineCount()) + " lines):");
+  if (!run.ForEachJournalText([](const std::string& text) { Print("  " + text); }))
+    Print("journal: the rest of its lines could not be read back from the host's temporary file");
   Print("");
   if (run.ReadingsDropped() > 0)
     Print("readings: " + std::to_string(run.ReadingsDropped()) + " beyond the host's record were not kept");
@@ -237,8 +237,10 @@ int Run(const HostOptions& opt) {
   RemoveEarlierOutputs(name, net);
 
   NetlistRun run(net, opt.lang);
+  // Nothing of the journal is kept but what the printout and the end need.
+  run.StreamJournal();
   // Readings come as a table after the run; the other lines as they arrive.
-  run.bench().host.onJournal = [pace = opt.pace](const JournalLine& j) {
+  run.onJournal = [pace = opt.pace](const JournalLine& j) {
     NetReading r;
     if (!ParsePointLine(j.text, &r)) Print("journal: " + Narrow(j.text));
     else if (pace > 0) Sleep(static_cast<DWORD>(pace));

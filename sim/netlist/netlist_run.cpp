@@ -11,6 +11,7 @@
 #include "module/text_ids.h"
 #include "sim/netlist/netlist_diagnosis.h"
 #include "sim/netlist/netlist_run_journal.h"
+#include "sim/netlist/netlist_run_stream.h"
 
 namespace {
 
@@ -97,7 +98,35 @@ int ExitStatus(const std::vector<NetEnd>& ends) {
   return status;
 }
 
-NetlistRun::NetlistRun(const Netlist& net, uint16_t lang) : net_(net), lang_(lang) {}
+NetlistRun::NetlistRun(const Netlist& net, uint16_t lang) : net_(net), lang_(lang) {
+  bench_.host.onJournal = [this](const JournalLine& line) { TakeLine(line); };
+}
+
+NetlistRun::~NetlistRun() { bench_.host.onJournal = nullptr; }
+
+void NetlistRun::StreamJournal(size_t keep) {
+  keep_ = std::max<size_t>(keep, 1);
+  spool_ = std::make_unique<JournalSpool>();
+  bench_.host.KeepLast(keep_, keep_);
+}
+
+void NetlistRun::TakeLine(const JournalLine& line) {
+  if (spool_) {
+    spool_->Add(Narrow(line.text));
+    for (WindowJournal& w : streams_) w.Take(line);
+  }
+  if (onJournal) onJournal(line);
+}
+
+size_t NetlistRun::JournalLineCount() const {
+  return spool_ ? spool_->Count() : bench_.host.Buffers().LineCount();
+}
+
+bool NetlistRun::ForEachJournalText(const std::function<void(const std::string&)>& each) const {
+  if (spool_) return spool_->ForEach(each);
+  for (const JournalLine& j : Journal()) each(Narrow(j.text));
+  return true;
+}
 
 std::string NetlistRun::Open() {
   if (std::string e = AddReferenceModules(&bench_.table, L"hostprobe.dll"); !e.empty()) return e;
@@ -121,6 +150,10 @@ std::string NetlistRun::Open() {
       return "ChangeCompo for " + net_.thermometers.at(k).name + ": " + opened.report;
     if (net_.endTime > 0) w.TypeEndTime(EndTimeText(net_.endTime));
     windows_.push_back(w);
+    if (spool_) {
+      const NetThermometer& t = net_.thermometers.at(k);
+      streams_.emplace_back(w.Caption(), Widen(t.targetRecord.empty() ? t.target : t.targetRecord));
+    }
   }
   runOf_.assign(windows_.size(), -1);
   unrecorded_.assign(windows_.size(), {});
@@ -210,6 +243,7 @@ std::vector<NetReading> NetlistRun::Readings(size_t k) const {
 std::vector<NetReading> NetlistRun::JournalReadings(size_t k) const {
   std::vector<NetReading> r;
   if (k >= windows_.size()) return r;
+  if (spool_) return k < streams_.size() ? streams_[k].Readings() : r;
   // The journal names the element as the schematic does.
   const NetThermometer& t = net_.thermometers.at(k);
   const std::wstring target = Widen(t.targetRecord.empty() ? t.target : t.targetRecord);
@@ -230,6 +264,7 @@ std::wstring NetlistRun::EndMessage(size_t k) const {
   // journal line is of the same kind.
   const std::wstring status = windows_[k].Status(0);
   if (k < startStatus_.size() && status == startStatus_[k]) return {};
+  if (spool_) return k < streams_.size() ? streams_[k].EndMessage(status) : std::wstring();
   return EndLineMessage(Journal(), windows_[k].Caption(), status);
 }
 

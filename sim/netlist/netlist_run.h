@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@
 #include "sim/netlist/netlist.h"
 #include "sim/netlist/netlist_circuit.h"
 #include "sim/netlist/probe_recorder.h"
+
+class JournalSpool;
+class WindowJournal;
 
 struct NetReading {
   double time = 0;     // simulated seconds, as the journal stamps them
@@ -65,6 +69,20 @@ int ExitStatus(const std::vector<NetEnd>& ends);
 class NetlistRun {
  public:
   explicit NetlistRun(const Netlist& net, uint16_t lang = 9);
+  ~NetlistRun();
+  NetlistRun(const NetlistRun&) = delete;
+  NetlistRun& operator=(const NetlistRun&) = delete;
+
+  // Before Open, for a run of any length: the journal is read as it
+  // arrives and its texts spooled to a file; the host window keeps only
+  // its last `keep` messages and lines (Journal() holds those).
+  void StreamJournal(size_t keep = 256);
+  // Called with each journal line as it arrives.
+  std::function<void(const JournalLine&)> onJournal;
+  // Every journal line's text (narrowed), in order, streamed or not; false
+  // when the spool could not be read back whole.
+  size_t JournalLineCount() const;
+  bool ForEachJournalText(const std::function<void(const std::string&)>& each) const;
 
   // Everything up to the open windows, end time typed; returns an error text.
   std::string Open();
@@ -111,6 +129,7 @@ class NetlistRun {
   std::wstring Text(uint16_t number) const;
   double LastStepShown(size_t k, double lastStep) const;
   bool EndedAtLastStep(size_t k, double endTime) const;
+  void TakeLine(const JournalLine& line);
 
   Netlist net_;
   uint16_t lang_;
@@ -123,4 +142,7 @@ class NetlistRun {
   std::vector<bool> stopped_;    // each window's run stopped by itself
   std::vector<std::wstring> startStatus_;  // status panel 0 of each window right after Power on
   std::vector<std::string> unrecorded_;  // what the wait for a run to begin saw, when it failed
+  size_t keep_ = 0;  // streaming: lines and messages the host window keeps
+  std::unique_ptr<JournalSpool> spool_;
+  std::vector<WindowJournal> streams_;  // streaming: each window's journal
 };

@@ -83,3 +83,10 @@ bool IsEndText(const std::wstring& message, const std::wstring& text) {
   if (text.empty() || message.rfind(text, 0) != 0) return false;
   return message.size() == text.size() || message[text.size()] == L' ';
 }
+
+bool EndLineStatus(const JournalLine& line, std::wstring* status) {
+  const size_t head = std::wcslen(kEndHead);
+  if (line.kind != kEndKind || line.text.rfind(kEndHead, 0) != 0) return false;
+  *status = line.text.substr(head);
+  return true;
+}

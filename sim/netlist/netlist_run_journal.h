@@ -32,5 +32,8 @@ bool ProbeReading(const std::wstring& message, std::wstring* element, double* ce
 std::wstring EndLineMessage(const std::vector<JournalLine>& journal, const std::wstring& caption,
                             const std::wstring& endStatus);
 
+// An end line "0101;Pradelin.dll;<status>" of kind 3, and its status.
+bool EndLineStatus(const JournalLine& line, std::wstring* status);
+
 // `message` is the end text `text` followed by the clock.
 bool IsEndText(const std::wstring& message, const std::wstring& text);

@@ -9,9 +9,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <atomic>
+#include <cwchar>
 #include <string>
+#include <thread>
 
 #include "tests/support/bench_timing.h"
+#include "host/host_window.h"
+#include "host/pump.h"
+#include "module/host_messages.h"
 #include "host/env_number.h"
 #include "sim/netlist/netlist_run.h"
 
@@ -45,6 +51,7 @@ struct LongRun {
   bool ended = false;
   size_t readings = 0, journalLines = 0, buffersHeld = 0;
   double ms = 0;
+  double handlingMs = 0;  // the host window's own handling of host messages
   Memory most;  // the largest seen while it ran and at its end
   std::string report;
 };
@@ -60,6 +67,7 @@ LongRun RunFor(int steps, bool journal) {
     return r;
   }
   NetlistRun run(read.net);
+  run.StreamJournal();
   if (std::string e = run.Open(); !e.empty()) {
     r.report = e;
     return r;
@@ -77,7 +85,8 @@ LongRun RunFor(int steps, bool journal) {
   const NetEnd end = run.End();
   r.ended = stopped && end.byTime;
   r.readings = run.Readings().size();
-  r.journalLines = run.Journal().size();
+  r.journalLines = run.JournalLineCount();
+  r.handlingMs = run.bench().host.HandlingMs();
   r.buffersHeld = run.bench().host.Buffers().Held();
   r.report = end.message.empty() ? run.bench().host.Tail() : std::string();
   return r;
@@ -87,8 +96,8 @@ LongRun RunFor(int steps, bool journal) {
 
 TEST(LongRunBench, JournalOnBesideOffAndTheMemoryOverTheRunsLength) {
   const int longest = static_cast<int>(EnvNumber("PRADELIN_LONG_RUN_STEPS", 40000));
-  std::printf("%-8s %8s %8s %10s %8s %10s %12s %12s %14s\n", "journal", "steps", "readings", "time",
-              "per step", "lines", "buffers held", "working set", "committed priv.");
+  std::printf("%-8s %8s %8s %10s %8s %10s %12s %12s %14s %18s\n", "journal", "steps", "readings", "time",
+              "per step", "lines", "buffers held", "working set", "committed priv.", "host handling/step");
   double onMs = 0, offMs = 0;
   for (const bool journal : {true, false}) {
     for (int steps : {1000, 10000, longest}) {
@@ -96,11 +105,45 @@ TEST(LongRunBench, JournalOnBesideOffAndTheMemoryOverTheRunsLength) {
       const LongRun r = RunFor(steps, journal);
       ASSERT_TRUE(r.ended) << steps << " steps: " << r.report;
       EXPECT_GE(r.readings + 1, static_cast<size_t>(steps)) << steps;
-      std::printf("%-8s %8d %8zu %8.1f s %6.2f ms %10zu %12zu %9.1f MB %11.1f MB   (peak working set %.1f MB)\n",
+      std::printf("%-8s %8d %8zu %8.1f s %6.2f ms %10zu %12zu %9.1f MB %11.1f MB %14.1f us   (peak working set %.1f MB)\n",
                   journal ? "on" : "off", steps, r.readings, r.ms / 1000, r.ms / steps, r.journalLines,
-                  r.buffersHeld, r.most.workingMb, r.most.committedMb, r.most.peakWorkingMb);
+                  r.buffersHeld, r.most.workingMb, r.most.committedMb, 1000 * r.handlingMs / steps,
+                  r.most.peakWorkingMb);
       if (steps == longest) (journal ? onMs : offMs) = r.ms;
     }
   }
   std::printf("%d display steps: journal on / off = %.2f (goal 1.5 at most)\n", longest, Ratio(onMs, offMs));
+}
+
+// What a journal line costs the module's protocol alone, under this Wine:
+// a measuring thread's four sends per line (the caption, GETBUFFER,
+// JOURNAL, FREEBUFFER) to the host's thread as it pumps, beside the host's
+// own handling of them.
+TEST(LongRunBench, TheFourSendsOfAJournalLine) {
+  HostWindow host;
+  host.KeepLast(256, 256);
+  const HWND h = host.hwnd();
+  constexpr int kLines = 10000;
+  std::atomic<bool> done{false};
+  const auto start = BenchClock::now();
+  std::thread module([&] {
+    wchar_t caption[64];
+    for (int i = 0; i < kLines; ++i) {
+      SendMessageW(h, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(caption));
+      auto* buf = reinterpret_cast<wchar_t*>(SendMessageW(h, WM_HOST_GETBUFFER, 10000, 0));
+      if (!buf) break;
+      std::wcscpy(buf, L"0132;Pradelin.dll;00:00:01:000000*Measure  TH1:R1 20.5 C 1:00:00 PM");
+      SendMessageW(h, WM_HOST_JOURNAL, reinterpret_cast<WPARAM>(buf), 0);
+      SendMessageW(h, WM_HOST_FREEBUFFER, reinterpret_cast<WPARAM>(buf), 0);
+    }
+    done = true;
+  });
+  const Wait w = PumpUntil([&] { return done.load(); }, 600000, "the lines sent");
+  module.join();
+  const double ms = MillisSince(start);
+  ASSERT_TRUE(w.ok) << w.report;
+  EXPECT_EQ(host.Buffers().Recorded(), kLines);
+  EXPECT_TRUE(host.Faults().empty());
+  std::printf("%d lines of four sends from another thread: %.1f us a line, of which the host's handling %.1f us\n",
+              kLines, 1000 * ms / kLines, 1000 * host.HandlingMs() / kLines);
 }

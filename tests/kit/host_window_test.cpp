@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <string>
 #include <thread>
 
 #include "module/host_messages.h"
@@ -82,6 +83,56 @@ TEST(HostWindow, RefusedBufferStopsTheLine) {
   EXPECT_EQ(h.Count(WM_HOST_JOURNAL), 0);
   EXPECT_TRUE(h.Journal().empty());
   EXPECT_TRUE(h.Faults().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A long run's log: a kept tail, and counts of everything since Clear.
+TEST(HostWindow, AKeptTailStillCountsEveryMessage) {
+  HostWindow h;
+  h.KeepLast(4, 2);
+  SendMessageW(h.hwnd(), WM_HOST_RUNSTATE, 1, 0);
+  for (int i = 0; i < 10; ++i) SendLine(h.hwnd(), (L"0132;Pradelin.dll;" + std::to_wstring(i)).c_str(), 0);
+  SendMessageW(h.hwnd(), WM_HOST_RUNSTATE, 0, 0);
+  EXPECT_LE(h.Messages().size(), 4u);
+  EXPECT_EQ(h.HostMessages().back().msg, static_cast<UINT>(WM_HOST_RUNSTATE));
+  EXPECT_EQ(h.Count(WM_HOST_RUNSTATE), 2);
+  EXPECT_EQ(h.Count(WM_HOST_RUNSTATE, 1), 1);
+  EXPECT_EQ(h.Count(WM_HOST_RUNSTATE, 0), 1);
+  EXPECT_EQ(h.Count(WM_HOST_JOURNAL), 10);
+  EXPECT_EQ(h.Count(WM_HOST_GETBUFFER, 10000), 10);
+  EXPECT_EQ(h.Received(), 32);
+  const auto lines = h.Journal();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].text, L"0132;Pradelin.dll;8");
+  EXPECT_EQ(lines[1].text, L"0132;Pradelin.dll;9");
+  EXPECT_EQ(h.Buffers().Recorded(), 10);
+  EXPECT_TRUE(h.Faults().empty());
+  h.Clear();
+  EXPECT_EQ(h.Count(WM_HOST_JOURNAL), 0);
+  EXPECT_EQ(h.Count(WM_HOST_RUNSTATE, 1), 0);
+}
+
+// Counts kept apart from the log say what a walk of the whole log says.
+TEST(HostWindow, CountsAgreeWithTheWholeLog) {
+  HostWindow h;
+  SendMessageW(h.hwnd(), WM_HOST_INSTANCE, 27, 0);
+  SendMessageW(h.hwnd(), WM_HOST_RUNSTATE, 1, 0);
+  for (int i = 0; i < 5; ++i) SendLine(h.hwnd(), L"0101;Pradelin.dll;x", 3);
+  SendMessageW(h.hwnd(), WM_HOST_RUNSTATE, 0, 0);
+  SendMessageW(h.hwnd(), WM_HOST_HELP, 0x12345678, 0);
+  const auto all = h.Messages();
+  for (const HostMessage& m : all) {
+    int same = 0, sameMsg = 0;
+    for (const HostMessage& o : all) {
+      sameMsg += o.msg == m.msg;
+      same += o.msg == m.msg && o.wParam == m.wParam;
+    }
+    EXPECT_EQ(h.Count(m.msg), sameMsg) << DescribeMessage(m);
+    EXPECT_EQ(h.Count(m.msg, m.wParam), same) << DescribeMessage(m);
+  }
 }
 
 }  // namespace

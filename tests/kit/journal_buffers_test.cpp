@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <string>
 
 namespace {
 
@@ -151,6 +152,29 @@ TEST(JournalBuffers, UnfreedBufferIsOutstanding) {
   JournalBuffers j;
   j.Get(10000);
   EXPECT_EQ(j.Outstanding(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(JournalBuffers, KeepsItsLastLinesAndCountsThemAll) {
+  JournalBuffers j;
+  j.KeepLast(3);
+  for (int i = 0; i < 10; ++i) OneLine(j, (L"line " + std::to_wstring(i)).c_str());
+  EXPECT_EQ(j.LineCount(), 3u);
+  EXPECT_EQ(j.Recorded(), 10);
+  const auto lines = j.Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].text, L"line 7");
+  EXPECT_EQ(lines[2].text, L"line 9");
+  EXPECT_EQ(j.LastLine().text, L"line 9");
+  j.Clear();
+  EXPECT_EQ(j.Recorded(), 0);
+  j.KeepLast(0);
+  for (int i = 0; i < 10; ++i) OneLine(j, L"again");
+  EXPECT_EQ(j.LineCount(), 10u);
+  EXPECT_TRUE(j.Faults().empty());
 }
 
 }  // namespace
