@@ -3,6 +3,8 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "sim/netlist/netlist_run.h"
+
 namespace {
 
 constexpr wchar_t kPointHead[] = L"0132;Pradelin.dll;";
@@ -17,22 +19,7 @@ bool SplitPointLine(const std::wstring& line, double* time, std::wstring* rest) 
   const size_t star = line.find(L'*', head);
   if (star == std::wstring::npos) return false;
   // hh:mm:ss:uuuuuu, whatever the separators; hours may run past 99.
-  long long parts[4] = {};
-  int n = 0;
-  const wchar_t* p = line.c_str() + head;
-  const wchar_t* end = line.c_str() + star;
-  while (p < end && n < 4) {
-    if (!std::iswdigit(*p)) {
-      ++p;
-      continue;
-    }
-    wchar_t* after = nullptr;
-    parts[n++] = std::wcstoll(p, &after, 10);
-    p = after;
-  }
-  if (n != 4) return false;
-  *time = static_cast<double>(parts[0] * 3600 + parts[1] * 60 + parts[2]) +
-          static_cast<double>(parts[3]) / 1e6;
+  if (!TimeTextSeconds(line.substr(head, star - head), time)) return false;
   *rest = line.substr(star + 1);
   return true;
 }
