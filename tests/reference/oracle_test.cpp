@@ -109,7 +109,8 @@ TEST_P(AgainstNgspice, ReadingsFollowTheCoupledTransientWithinHalfAPercent) {
               "%.5f %% from the finer; estimate / deviation: median %.3g, lowest %.3g\n",
               GetParam().name, r.front().time, d.worst * 100, d.at, f.worst * 100, f.medianRatio,
               f.lowestRatio);
-  EXPECT_LT(d.worst, 0.005);
+  // Within 0.1 % of the rise at every display step, however the sources move.
+  EXPECT_LT(d.worst, 0.001);
   if (GetParam().estimateAgainstNgspice) {
     EXPECT_EQ(f.beyond, 0) << "the deviation beyond the error estimate first at t = " << f.beyondAt;
   }
