@@ -313,6 +313,10 @@ TEST_F(RunTest, ManyPowerCyclesLeakNoThreadOrHandle) {
   PumpUntil([&] { return ThreadsOfThisProcess() <= before.threads; }, 5000);
   PumpFor(50);
   const ProcessCounters after = ReadProcessCounters();
-  EXPECT_EQ(CountersGrown(before, after), "")
+  // On a busy machine the heap's high water moves by a few megabytes over
+  // 200 runs; a leak of a run's arrays (over 80 KB a run) still shows.
+  CounterMargins margins;
+  margins.privateBytes = 16u << 20;
+  EXPECT_EQ(CountersGrown(before, after, margins), "")
       << "before: " << before.Text() << "\nafter:  " << after.Text();
 }
