@@ -163,12 +163,44 @@ class SubStep {
     for (int32_t k = 0; k < n_; ++k) g0_[k] = s_.Law(k).g;
     gg_.resize(n_), g1_.resize(n_), xg_.resize(n_), x1_.resize(n_), c_.resize(n_);
     vAt_.resize(n_), iAt_.resize(n_);
+    reach_.assign(n_, 0.0);
+    slopeV_.assign(n_, 0.0), slopeI_.assign(n_, 0.0);
+    Reach();
     Keep();
+    return true;
+  }
+
+  // Where each state that relaxes on its own (a heater through its thermal
+  // resistance) heads under the input it has now: its distance from rest
+  // once settled. The error control keeps this as a floor of the state's
+  // size, so that a state leaving rest under a slowly rising input is
+  // judged on the heating's own scale, not on its distance from rest so far.
+  void Reach() {
+    for (int32_t k = 0; k < n_; ++k) {
+      if (!states_[k].has) continue;
+      const BranchLaw& l = s_.Law(k);
+      if (!(l.gx < 0)) continue;
+      const double settled = std::fabs(x0_[k] - states_[k].reference - l.g / l.gx);
+      if (std::isfinite(settled)) reach_[k] = std::fmax(reach_[k], settled);
+    }
+  }
+
+  // The input a source gives at the end of the sub-step, with the states
+  // held, for Reach; Vm and Am are then put back.
+  bool ReachAtEnd() {
+    bool varies = false;
+    for (int32_t k = 0; k < n_; ++k) varies = varies || states_[k].varies;
+    if (!varies) return true;
+    std::vector<double> x = x0_;
+    if (!solver_.Solve(0, x0_, &x, kHeldIterations, start_ + span_)) return false;
+    Reach();
+    Back();
     return true;
   }
 
   bool Integrate() {
     controlled_ = control_.localTol < 1;
+    if (controlled_ && !ReachAtEnd()) return false;
     // A component's absolute floor is stated for the default tolerance and
     // tightens with it.
     floorShare_ = std::fmin(1.0, control_.localTol / kDefaultLocalTolerance);
@@ -244,6 +276,9 @@ class SubStep {
     std::vector<double> x = x0_;
     if (!solver_.Solve(0, x0_, &x, kHeldIterations, start_ + t_)) return false;
     for (int32_t k = 0; k < n_; ++k) g0_[k] = s_.Law(k).g;
+    std::fill(slopeV_.begin(), slopeV_.end(), 0.0);
+    std::fill(slopeI_.begin(), slopeI_.end(), 0.0);
+    Reach();
     Keep();
     return true;
   }
@@ -252,14 +287,22 @@ class SubStep {
     // Trapezoidal stage to t + gamma h.
     const double bg = kGamma * h / 2;
     for (int32_t k = 0; k < n_; ++k) c_[k] = x0_[k] + bg * g0_[k];
-    xg_ = x0_;
+    // First guesses on the lines through the points already known: one
+    // Newton update is then mostly enough where a source moves the circuit.
+    for (int32_t k = 0; k < n_; ++k) xg_[k] = x0_[k] + kGamma * h * g0_[k];
+    Extrapolate(kGamma * h);
     if (!solver_.Solve(bg, c_, &xg_, kStageIterations, start_ + t_ + kGamma * h)) return false;
     for (int32_t k = 0; k < n_; ++k) gg_[k] = s_.Law(k).g;
     // Backward difference through the three points to t + h.
     const double b1 = (1 - kGamma) / (2 - kGamma) * h;
     for (int32_t k = 0; k < n_; ++k)
       c_[k] = (xg_[k] / kGamma - (1 - kGamma) * (1 - kGamma) / kGamma * x0_[k]) / (2 - kGamma);
-    x1_ = xg_;
+    for (int32_t k = 0; k < n_; ++k) {
+      x1_[k] = x0_[k] + (xg_[k] - x0_[k]) / kGamma;
+      slopeV_[k] = (At(b_.Vm, k) - vAt_[k]) / (kGamma * h);
+      slopeI_[k] = (At(b_.Am, k) - iAt_[k]) / (kGamma * h);
+    }
+    Extrapolate((1 - kGamma) * h);
     if (!solver_.Solve(b1, c_, &x1_, kStageIterations, EndTime(h, onCorner))) return false;
     for (int32_t k = 0; k < n_; ++k) g1_[k] = s_.Law(k).g;
     return true;
@@ -276,7 +319,7 @@ class SubStep {
           2 * kErrorConstant * h *
           (g0_[k] / kGamma - gg_[k] / (kGamma * (1 - kGamma)) + g1_[k] / (1 - kGamma));
       const double r = states_[k].reference;
-      const double size = std::fmax(std::fabs(x0_[k] - r),
+      const double size = std::fmax(std::fmax(std::fabs(x0_[k] - r), reach_[k]),
                                     std::fmax(std::fabs(xg_[k] - r), std::fabs(x1_[k] - r)));
       le_[k] = std::fabs(e);
       // Per unit of step, down to a floor: the errors of the many steps
@@ -291,6 +334,8 @@ class SubStep {
   }
 
   void Accept(double h) {
+    for (int32_t k = 0; k < n_; ++k)
+      slopeV_[k] = (At(b_.Vm, k) - vAt_[k]) / h, slopeI_[k] = (At(b_.Am, k) - iAt_[k]) / h;
     t_ += h;
     x0_ = x1_;
     g0_ = g1_;
@@ -299,6 +344,11 @@ class SubStep {
         out_.localErrors[k] += kErrorMargin * le_[k] + control_.newtonTol * std::fabs(x1_[k]);
     Keep();
     ++out_.steps;
+  }
+
+  // Vm and Am moved on by dt at the slopes of the last points.
+  void Extrapolate(double dt) {
+    for (int32_t k = 0; k < n_; ++k) At(b_.Vm, k) += slopeV_[k] * dt, At(b_.Am, k) += slopeI_[k] * dt;
   }
 
   void Keep() {
@@ -319,7 +369,8 @@ class SubStep {
   double proposed_ = 0, stop_ = 0, longest_ = 0;
   bool stopIsCorner_ = false, controlled_ = true;
   double floorShare_ = 1;
-  std::vector<double> x0_, g0_, gg_, g1_, xg_, x1_, c_, le_, vAt_, iAt_;
+  std::vector<double> x0_, g0_, gg_, g1_, xg_, x1_, c_, le_, vAt_, iAt_, reach_;
+  std::vector<double> slopeV_, slopeI_;  // of Vm and Am over the last step
 };
 
 }  // namespace

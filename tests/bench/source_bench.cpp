@@ -47,13 +47,17 @@ Cost Measure(const Netlist& net) {
       ADD_FAILURE() << "no KernelLedger";
       return best;
     }
+    // The ledger's totals run over the process: the last entry of the run
+    // before holds the steps taken before this one's first sub-step.
+    std::vector<ref::LedgerEntry> e(ref::kLedgerMax);
+    const int32_t before = std::min(ledger(e.data(), ref::kLedgerMax), ref::kLedgerMax);
+    const int64_t stepsBefore = before > 0 ? e[before - 1].internalSteps : 0;
     ledger(nullptr, 0);
     std::vector<HarnessReading> r;
     EXPECT_TRUE(h.Run(net.endTime, &r)) << h.error;
-    std::vector<ref::LedgerEntry> e(ref::kLedgerMax);
     const int32_t n = std::min(ledger(e.data(), ref::kLedgerMax), ref::kLedgerMax);
     const double us = h.kernelSeconds * 1e6 / static_cast<double>(std::max<size_t>(r.size(), 1));
-    const int64_t steps = n > 0 ? e[n - 1].internalSteps - e[0].internalSteps : 0;
+    const int64_t steps = n > 0 ? e[n - 1].internalSteps - stepsBefore : 0;
     if (k == 0 || us < best.usPerStep) best = {us, steps};
   }
   return best;
