@@ -42,6 +42,9 @@ constexpr double kCornerSlack = 1e-9;
 // The local tolerance is per unit of the sub-step, for steps down to this
 // share of it.
 constexpr double kUnitStepFloor = 0.01;
+// A heater's settled rise counts towards its scale up to this many sub-steps
+// of its present rate.
+constexpr double kReachSpans = 10;
 // The error estimate handed out per state is this many times the sum of the
 // local errors the steps estimated. A step's estimate misses what its
 // stages leave unconverged and what a corner cuts short; against ngspice at
@@ -180,7 +183,10 @@ class SubStep {
       if (!states_[k].has) continue;
       const BranchLaw& l = s_.Law(k);
       if (!(l.gx < 0)) continue;
-      const double settled = std::fabs(x0_[k] - states_[k].reference - l.g / l.gx);
+      // No further than the state can move in the sub-step at its present
+      // rate: near a runaway (gx towards 0) the settled point runs away.
+      const double settled = std::fmin(std::fabs(x0_[k] - states_[k].reference - l.g / l.gx),
+                                       std::fabs(x0_[k] - states_[k].reference) + kReachSpans * std::fabs(l.g) * span_);
       if (std::isfinite(settled)) reach_[k] = std::fmax(reach_[k], settled);
     }
   }
