@@ -6,6 +6,7 @@
 #include <tlhelp32.h>
 
 #include <cstdio>
+#include <string>
 
 uint32_t ThreadsOfThisProcess() {
   HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
@@ -35,8 +36,7 @@ uint32_t ProbedHandles() {
 }
 
 // Wine takes a GDI handle by its low word alone and answers for no other
-// process's objects, so the low range holds all of ours. On Windows the high
-// word must match and this finds none: GetGuiResources answers there.
+// process's objects, so the low range holds all of ours.
 uint32_t ProbedGdiObjects() {
   uint32_t n = 0;
   for (uintptr_t v = 1; v < (1u << 16); ++v)
@@ -92,31 +92,32 @@ uint64_t CommittedPrivate() {
 ProcessCounters ReadProcessCounters() {
   ProcessCounters c;
   HANDLE self = GetCurrentProcess();
+  // The platform's answer where it gives one, else the probe.
+  auto either = [&c](const char* kind, uint64_t answer, auto probe) -> uint64_t {
+    if (answer != 0) return answer;
+    c.probed += c.probed.empty() ? kind : std::string(", ") + kind;
+    return probe();
+  };
   DWORD handles = 0;
-  if (GetProcessHandleCount(self, &handles)) c.handles = handles;
-  c.gdi = GetGuiResources(self, GR_GDIOBJECTS);
-  c.user = GetGuiResources(self, GR_USEROBJECTS);
+  if (!GetProcessHandleCount(self, &handles)) handles = 0;
+  c.handles = static_cast<uint32_t>(either("handles", handles, ProbedHandles));
+  c.gdi = static_cast<uint32_t>(either("GDI", GetGuiResources(self, GR_GDIOBJECTS), ProbedGdiObjects));
+  c.user = static_cast<uint32_t>(either("USER", GetGuiResources(self, GR_USEROBJECTS), ProbedUserObjects));
   PROCESS_MEMORY_COUNTERS_EX m{};
   m.cb = sizeof m;
-  if (GetProcessMemoryInfo(self, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&m), sizeof m))
-    c.privateBytes = m.PrivateUsage;
+  const uint64_t usage =
+      GetProcessMemoryInfo(self, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&m), sizeof m) ? m.PrivateUsage : 0;
+  c.privateBytes = either("private bytes", usage, CommittedPrivate);
   c.threads = ThreadsOfThisProcess();
-  c.probedHandles = ProbedHandles();
-  c.probedGdi = ProbedGdiObjects();
-  c.probedUser = ProbedUserObjects();
   EnumWindows(CountTopLevel, reinterpret_cast<LPARAM>(&c.windows));
-  c.committedPrivate = CommittedPrivate();
   return c;
 }
 
 std::string ProcessCounters::Text() const {
   char t[320];
-  std::snprintf(t, sizeof t,
-                "handles %u (probed %u), GDI %u (probed %u), USER %u (probed %u, windows %u), "
-                "private %.1f MB (committed %.1f MB), threads %u",
-                handles, probedHandles, gdi, probedGdi, user, probedUser, windows,
-                privateBytes / 1048576.0,
-                committedPrivate / 1048576.0, threads);
+  std::snprintf(t, sizeof t, "handles %u, GDI %u, USER %u, windows %u, private %.1f MB, threads %u (probed: %s)",
+                handles, gdi, user, windows, privateBytes / 1048576.0, threads,
+                probed.empty() ? "none" : probed.c_str());
   return t;
 }
 
@@ -136,10 +137,6 @@ std::string CountersGrown(const ProcessCounters& before, const ProcessCounters& 
   check("USER", before.user, after.user, m.user);
   check("private bytes", before.privateBytes, after.privateBytes, m.privateBytes);
   check("threads", before.threads, after.threads, m.threads);
-  check("probed handles", before.probedHandles, after.probedHandles, m.handles);
-  check("probed GDI", before.probedGdi, after.probedGdi, m.gdi);
-  check("probed USER", before.probedUser, after.probedUser, m.user);
   check("windows", before.windows, after.windows, m.windows);
-  check("committed private bytes", before.committedPrivate, after.committedPrivate, m.privateBytes);
   return grown;
 }

@@ -6,18 +6,17 @@
 #include <cstdint>
 #include <string>
 
+// One count per kind. Wine answers 0 to GetProcessHandleCount,
+// GetGuiResources and PrivateUsage, so there each is counted the long way
+// (probed handle values, VirtualQuery); `probed` says which kinds were.
 struct ProcessCounters {
-  uint32_t handles = 0;       // GetProcessHandleCount
-  uint32_t gdi = 0;           // GetGuiResources GR_GDIOBJECTS
-  uint32_t user = 0;          // GetGuiResources GR_USEROBJECTS
-  uint64_t privateBytes = 0;  // PROCESS_MEMORY_COUNTERS_EX::PrivateUsage
+  uint32_t handles = 0;       // GetProcessHandleCount, else values GetHandleInformation accepts
+  uint32_t gdi = 0;           // GetGuiResources, else values GetObjectType accepts
+  uint32_t user = 0;          // GetGuiResources, else values IsWindow or IsMenu accepts
+  uint64_t privateBytes = 0;  // PrivateUsage, else MEM_COMMIT MEM_PRIVATE regions
   uint32_t threads = 0;       // Toolhelp32 threads owned by this process
-  // Wine answers 0 to the first four; these are counted the long way.
-  uint32_t probedHandles = 0;     // values that GetHandleInformation accepts
-  uint32_t probedGdi = 0;         // values that GetObjectType accepts
-  uint32_t probedUser = 0;        // values that IsWindow or IsMenu accepts, message-only too
-  uint32_t windows = 0;           // windows of this process, top-level and child
-  uint64_t committedPrivate = 0;  // MEM_COMMIT, MEM_PRIVATE regions by VirtualQuery
+  uint32_t windows = 0;       // windows of this process, top-level and child
+  std::string probed;         // the kinds the platform did not answer for
 
   std::string Text() const;
 };
