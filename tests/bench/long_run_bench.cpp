@@ -17,6 +17,7 @@
 #include "tests/support/bench_timing.h"
 #include "host/host_window.h"
 #include "host/pump.h"
+#include "host/wait_scale.h"
 #include "module/host_messages.h"
 #include "host/env_number.h"
 #include "sim/netlist/netlist_run.h"
@@ -126,15 +127,22 @@ TEST(LongRunBench, TheFourSendsOfAJournalLine) {
   constexpr int kLines = 10000;
   std::atomic<bool> done{false};
   const auto start = BenchClock::now();
+  // Each send is bounded, so that the thread ends (and is joined) even when
+  // the host stops pumping after a failed wait.
+  const UINT sendMs = static_cast<UINT>(ScaledMs(5000));
   std::thread module([&] {
+    auto send = [&](UINT msg, WPARAM w, LPARAM l, DWORD_PTR* result) {
+      return SendMessageTimeoutW(h, msg, w, l, SMTO_NORMAL, sendMs, result) != 0;
+    };
     wchar_t caption[64];
+    DWORD_PTR r = 0;
     for (int i = 0; i < kLines; ++i) {
-      SendMessageW(h, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(caption));
-      auto* buf = reinterpret_cast<wchar_t*>(SendMessageW(h, WM_HOST_GETBUFFER, 10000, 0));
-      if (!buf) break;
+      if (!send(WM_GETTEXT, 64, reinterpret_cast<LPARAM>(caption), &r)) break;
+      if (!send(WM_HOST_GETBUFFER, 10000, 0, &r) || r == 0) break;
+      auto* buf = reinterpret_cast<wchar_t*>(r);
       std::wcscpy(buf, L"0132;Pradelin.dll;00:00:01:000000*Measure  TH1:R1 20.5 C 1:00:00 PM");
-      SendMessageW(h, WM_HOST_JOURNAL, reinterpret_cast<WPARAM>(buf), 0);
-      SendMessageW(h, WM_HOST_FREEBUFFER, reinterpret_cast<WPARAM>(buf), 0);
+      if (!send(WM_HOST_JOURNAL, reinterpret_cast<WPARAM>(buf), 0, &r)) break;
+      if (!send(WM_HOST_FREEBUFFER, reinterpret_cast<WPARAM>(buf), 0, &r)) break;
     }
     done = true;
   });
