@@ -97,7 +97,7 @@ inline constexpr double kDiodeC = 27.0;
 // of each state's distance from rest. Absent, 0 or not a number: the default;
 // 1 or more: no error control, one internal step per sub-step.
 inline constexpr int kParamLocalTolerance = 20;
-inline constexpr double kDefaultLocalTolerance = 1e-5;
+inline constexpr double kDefaultLocalTolerance = 1e-4;
 // Parameter entry of the memory, in MB, that the kernel may give one run's
 // system; absent or 0: whatever the machine gives.
 inline constexpr int kParamMemoryBudget = 21;

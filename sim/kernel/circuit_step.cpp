@@ -114,4 +114,10 @@ bool CircuitStep::Update(const std::vector<LinearRow>& rows, std::vector<double>
   return true;
 }
 
+bool CircuitStep::Changes(const std::vector<LinearRow>& rows, std::vector<double>* dv,
+                          std::vector<double>* di, bool refactor) {
+  return static_cast<int32_t>(rows.size()) == branches_ &&
+         system_.Solve(rows, b_.Vm, b_.Am, dv, di, refactor);
+}
+
 }  // namespace ref

@@ -45,6 +45,10 @@ class CircuitStep {
   bool Update(const std::vector<LinearRow>& rows, std::vector<double>* dv,
               std::vector<double>* di, bool refactor = true);
   bool HasFactors() const { return system_.HasFactors(); }
+  // The changes of Vm and Am that these rows ask for, with Vm and Am left as
+  // they are; on the factors held unless `refactor`.
+  bool Changes(const std::vector<LinearRow>& rows, std::vector<double>* dv, std::vector<double>* di,
+               bool refactor);
 
  private:
   TBlockPar& b_;

@@ -63,8 +63,10 @@ class StageSolver {
 
   // x in: the first guess; out: the solution. The laws are left evaluated
   // there, so that the rates g can be read from the step.
+  // `anyFactors`: the factors the system holds, whatever they were made for,
+  // serve the first chord steps.
   bool Solve(double beta, const std::vector<double>& c, std::vector<double>* x, int iterations,
-             double time) {
+             double time, bool anyFactors = false) {
     const int32_t n = s_.Branches();
     chords_ = 0;
     std::vector<double>& xs = *x;
@@ -101,8 +103,9 @@ class StageSolver {
       // near this one (both stages of a step share theirs); fresh factors
       // when the chord is slow. The start of a sub-step, rarely iterated,
       // takes Newton's full steps.
-      const bool near = beta > 0 && factoredBeta_ > 0 &&
-                        std::fabs(beta - factoredBeta_) <= 0.2 * beta && s_.HasFactors();
+      const bool near = s_.HasFactors() &&
+                        ((anyFactors && factoredBeta_ < 0) ||
+                         (beta > 0 && factoredBeta_ > 0 && std::fabs(beta - factoredBeta_) <= 0.2 * beta));
       const bool refactor = !near || chords_ >= kChordsBeforeFresh;
       if (!s_.Update(rows_, &dv_, &di_, refactor)) {
         factoredBeta_ = -1;
@@ -114,6 +117,38 @@ class StageSolver {
         if (states_[k].has) xs[k] += a_[k] + bv_[k] * dv_[k] + bi_[k] * di_[k];
     }
     return false;
+  }
+
+  // The local errors e of a step's states through the iteration matrix of
+  // its stages, (I - beta J)^-1 e (Hosea and Shampine): a stiff mode's
+  // share is damped away, a slow one's kept. dv and di: the changes of Vm
+  // and Am that go with that change of the states. On the laws where the
+  // last stage left them.
+  bool Filter(double beta, std::vector<double>* e, std::vector<double>* dv, std::vector<double>* di) {
+    const int32_t n = s_.Branches();
+    for (int32_t k = 0; k < n; ++k) {
+      const BranchLaw& l = s_.Law(k);
+      LinearRow& row = rows_[k];
+      if (!states_[k].has) {
+        row = {l.dv, l.di, 0};
+        continue;
+      }
+      const double den = 1 - beta * l.gx;
+      if (!(std::fabs(den) > 1e-12) || !std::isfinite((*e)[k])) return false;
+      a_[k] = (*e)[k] / den;
+      bv_[k] = beta * l.gv / den;
+      bi_[k] = beta * l.gi / den;
+      row = {l.dv + l.dx * bv_[k], l.di + l.dx * bi_[k], -l.dx * a_[k]};
+    }
+    const bool near = factoredBeta_ > 0 && std::fabs(beta - factoredBeta_) <= 0.2 * beta && s_.HasFactors();
+    if (!s_.Changes(rows_, dv, di, !near)) {
+      factoredBeta_ = -1;
+      return false;
+    }
+    if (!near) factoredBeta_ = beta, chords_ = 0;
+    for (int32_t k = 0; k < n; ++k)
+      if (states_[k].has) (*e)[k] = a_[k] + bv_[k] * (*dv)[k] + bi_[k] * (*di)[k];
+    return true;
   }
 
  private:
@@ -192,13 +227,16 @@ class SubStep {
   }
 
   // The input a source gives at the end of the sub-step, with the states
-  // held, for Reach; Vm and Am are then put back.
+  // held, for Reach; Vm and Am are then put back. It only sets a scale, and
+  // a factorisation would cost as much as an internal step: chord steps on
+  // the factors of the last step, which differ from the held ones only
+  // where a law depends on its state.
   bool ReachAtEnd() {
     bool varies = false;
     for (int32_t k = 0; k < n_; ++k) varies = varies || states_[k].varies;
     if (!varies) return true;
     std::vector<double> x = x0_;
-    if (!solver_.Solve(0, x0_, &x, kHeldIterations, start_ + span_)) return false;
+    if (!solver_.Solve(0, x0_, &x, kHeldIterations, start_ + span_, true)) return false;
     Reach();
     Back();
     return true;
@@ -227,7 +265,9 @@ class SubStep {
         continue;
       }
       const double err = ErrorRatio(h);
-      const double factor = err > 0 ? kSafety * std::cbrt(1 / err) : kGrowMost;
+      // Per unit of step the error ratio goes as h^2, below the floor as h^3.
+      const double factor =
+          err > 0 ? kSafety * std::pow(1 / err, h / span_ >= kUnitStepFloor ? 0.5 : 1.0 / 3) : kGrowMost;
       if (err > 1) {
         Back();
         ++out_.rejected;
@@ -319,6 +359,7 @@ class SubStep {
   double ErrorRatio(double h) {
     double err = 0;
     le_.assign(n_, 0.0);
+    estimates_.assign(n_, 0.0);
     for (int32_t k = 0; k < n_; ++k) {
       if (!states_[k].has) continue;
       const double e =
@@ -328,6 +369,7 @@ class SubStep {
       const double size = std::fmax(std::fmax(std::fabs(x0_[k] - r), reach_[k]),
                                     std::fmax(std::fabs(xg_[k] - r), std::fabs(x1_[k] - r)));
       le_[k] = std::fabs(e);
+      estimates_[k] = e;
       // Per unit of step, down to a floor: the errors of the many steps
       // between the corners of a fast source add up to about the tolerance,
       // while the start of a stiff sub-step (time constants far below it)
@@ -339,7 +381,20 @@ class SubStep {
     return controlled_ ? err : 0;
   }
 
+  // The step's states moved by their filtered local errors: the third-order
+  // companion of the pair, where the control's estimate is of the second.
+  // Vm and Am follow by the circuit's response to that move.
+  void Correct(double h) {
+    if (!controlled_ || !solver_.Filter(kGamma * h / 2, &estimates_, &dv_, &di_)) return;
+    for (int32_t k = 0; k < n_; ++k) {
+      if (states_[k].has) x1_[k] += estimates_[k];
+      At(b_.Vm, k) += dv_[k];
+      At(b_.Am, k) += di_[k];
+    }
+  }
+
   void Accept(double h) {
+    Correct(h);
     for (int32_t k = 0; k < n_; ++k)
       slopeV_[k] = (At(b_.Vm, k) - vAt_[k]) / h, slopeI_[k] = (At(b_.Am, k) - iAt_[k]) / h;
     t_ += h;
@@ -377,6 +432,7 @@ class SubStep {
   double floorShare_ = 1;
   std::vector<double> x0_, g0_, gg_, g1_, xg_, x1_, c_, le_, vAt_, iAt_, reach_;
   std::vector<double> slopeV_, slopeI_;  // of Vm and Am over the last step
+  std::vector<double> estimates_, dv_, di_;  // the step's signed local errors, and their circuit
 };
 
 }  // namespace
