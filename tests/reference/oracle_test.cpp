@@ -16,6 +16,10 @@
 
 namespace {
 
+// The largest deviation from ngspice at a tenth of the oracle's step, as a
+// share of the rise, that any checked circuit may show.
+constexpr double kBesideTheFiner = 3e-4;
+
 std::string OracleFile(const std::string& name) {
   return std::string(PRADELIN_ORACLE_DIR) + "/" + name;
 }
@@ -111,6 +115,10 @@ TEST_P(AgainstNgspice, ReadingsFollowTheCoupledTransientWithinHalfAPercent) {
               f.lowestRatio);
   // Within 0.1 % of the rise at every display step, however the sources move.
   EXPECT_LT(d.worst, 0.001);
+  // Against the finer run, within what the README claims of every circuit.
+  if (!fine.empty()) {
+    EXPECT_LT(f.worst, kBesideTheFiner);
+  }
   if (GetParam().estimateAgainstNgspice) {
     EXPECT_EQ(f.beyond, 0) << "the deviation beyond the error estimate first at t = " << f.beyondAt;
   }
@@ -163,6 +171,7 @@ TEST(AgainstNgspice, EveryThermometerOfThreeSourcesFollowsItsOwnPart) {
                 "the finer; estimate / deviation: median %.3g, lowest %.3g\n",
                 name.c_str(), d.worst * 100, d.at, f.worst * 100, f.medianRatio, f.lowestRatio);
     EXPECT_LT(d.worst, 0.001) << name;
+    EXPECT_LT(f.worst, kBesideTheFiner) << name;
     EXPECT_EQ(f.beyond, 0) << name << ": the deviation beyond the error estimate first at t = "
                            << f.beyondAt;
   }
