@@ -101,8 +101,8 @@ class StageSolver {
       if (it == iterations) break;
       // Chord steps on the factors of an earlier matrix while its beta is
       // near this one (both stages of a step share theirs); fresh factors
-      // when the chord is slow. The start of a sub-step, rarely iterated,
-      // takes Newton's full steps.
+      // when the chord is slow. A solution with the states held may start on
+      // whatever factors are held (`anyFactors`).
       const bool near = s_.HasFactors() &&
                         ((anyFactors && factoredBeta_ < 0) ||
                          (beta > 0 && factoredBeta_ > 0 && std::fabs(beta - factoredBeta_) <= 0.2 * beta));
@@ -194,9 +194,11 @@ class SubStep {
  private:
   // After a converged sub-step Vm and Am are at its start already; at the
   // start of a run or after a jump they are not.
+  // The last step's move of the states leaves the laws a little off there,
+  // too little for a factorisation of its own.
   bool SolveHeldStart() {
     std::vector<double> x = x0_;
-    if (!solver_.Solve(0, x0_, &x, kHeldIterations, start_)) return false;
+    if (!solver_.Solve(0, x0_, &x, kHeldIterations, start_, true)) return false;
     g0_.assign(n_, 0.0);
     for (int32_t k = 0; k < n_; ++k) g0_[k] = s_.Law(k).g;
     gg_.resize(n_), g1_.resize(n_), xg_.resize(n_), x1_.resize(n_), c_.resize(n_);
