@@ -48,9 +48,9 @@ constexpr double kReachSpans = 10;
 // The error estimate handed out per state is this many times the sum of the
 // local errors the steps estimated. A step's estimate misses what its
 // stages leave unconverged and what a corner cuts short; against ngspice at
-// a tenth of the oracle's step, three times the sum falls short on a PWM of
-// 1 % duty and on display steps of ten times the electrical tau (by up to
-// 3.3 times), ten times holds on every checked circuit.
+// a tenth of the oracle's step ten times holds on every checked circuit,
+// at its tightest six times the deviation (before each step moved its
+// states by its estimate, three times fell short on two of them).
 constexpr double kErrorMargin = 10.0;
 
 // Newton on the circuit with every state tied by x - c - beta g(v, i, x) = 0.
@@ -192,10 +192,10 @@ class SubStep {
   }
 
  private:
-  // After a converged sub-step Vm and Am are at its start already; at the
-  // start of a run or after a jump they are not.
-  // The last step's move of the states leaves the laws a little off there,
-  // too little for a factorisation of its own.
+  // After a converged sub-step Vm and Am are at its start already, but for
+  // what the last step's move of the states left of its laws, too little
+  // for a factorisation of its own; at the start of a run or after a jump
+  // they are not.
   bool SolveHeldStart() {
     std::vector<double> x = x0_;
     if (!solver_.Solve(0, x0_, &x, kHeldIterations, start_, true)) return false;
