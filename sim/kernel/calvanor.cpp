@@ -111,17 +111,34 @@ ref::SparseSystem* SystemOf(const TBlockPar& b, ref::RunMemo& memo) {
   return nullptr;
 }
 
-// The error estimate of every state after a sub-step from `start`: what it
-// was where the sub-step began plus what the sub-step added. A sub-step the
-// engine hands again (refined, or after a failure elsewhere) starts from the
-// estimate its first try started from.
-void AddErrors(ref::RunMemo& memo, double start, bool follows, const std::vector<double>& added) {
-  const size_t n = added.size();
-  if (!follows && memo.errorStart == start && memo.errorBefore.size() == n) memo.error = memo.errorBefore;
-  if (memo.error.size() != n) memo.error.assign(n, 0.0);
-  memo.errorBefore = memo.error;
+// The error estimate of every state after a sub-step from `start`: what its
+// steps made before, carried over the sub-step, plus what the sub-step made.
+// A sub-step the engine hands again (refined, or after a failure elsewhere)
+// starts from where its first try started.
+void AddErrors(ref::RunMemo& memo, double start, bool follows, const ref::StepOutcome& r) {
+  const size_t n = r.madeErrors.size();
+  if (r.carry.size() != n || r.madeSizes.size() != n || r.newtonErrors.size() != n) return;
+  if (!follows && memo.errorStart == start && memo.carriedBefore.size() == n) {
+    memo.carried = memo.carriedBefore;
+    memo.sizes = memo.sizesBefore;
+    memo.newton = memo.newtonBefore;
+  }
+  if (memo.carried.size() != n || memo.sizes.size() != n || memo.newton.size() != n) {
+    memo.carried.assign(n, 0.0);
+    memo.sizes.assign(n, 0.0);
+    memo.newton.assign(n, 0.0);
+  }
+  memo.carriedBefore = memo.carried;
+  memo.sizesBefore = memo.sizes;
+  memo.newtonBefore = memo.newton;
   memo.errorStart = start;
-  for (size_t k = 0; k < n; ++k) memo.error[k] += added[k];
+  memo.error.resize(n);
+  for (size_t k = 0; k < n; ++k) {
+    memo.carried[k] = memo.carried[k] * r.carry[k] + r.madeErrors[k];
+    memo.sizes[k] = memo.sizes[k] * r.carry[k] + r.madeSizes[k];
+    memo.newton[k] += r.newtonErrors[k];
+    memo.error[k] = ref::StateErrorEstimate(memo.carried[k], memo.sizes[k], memo.newton[k]);
+  }
 }
 
 // The whole sub-step from Dxt - T to Dxt, to the kernel's own tolerances.
@@ -148,7 +165,7 @@ bool SolveSubStep(TBlockPar& b) {
     // Vj is the kernel's own: it carries the end states to operation 5.
     for (int32_t k = 0; k < step.Branches(); ++k) ref::At(b.Vj, k) = states[k];
     if (b.T > 0) {
-      AddErrors(memo, start, follows, r.localErrors);
+      AddErrors(memo, start, follows, r);
       memo.end = b.Dxt;
       memo.hint = r.nextHint;
       memo.failedStart = memo.failedSpan = -1;

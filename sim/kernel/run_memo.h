@@ -32,9 +32,11 @@ struct RunMemo {
   double end = -1;       // where the last solved sub-step ended
   double hint = 0;       // the internal step it proposed
   double failedStart = -1, failedSpan = -1;  // the last sub-step that failed
-  // Per branch, the error estimate of its state at `end`; and where it stood
-  // at the start of that sub-step, for the engine's call again on it.
-  std::vector<double> error, errorBefore;
+  // Per branch, the error estimate of its state at `end`, from the errors
+  // its steps made, signed and as sizes (carried to `end`), and the Newton
+  // share; and where those stood at the start of that sub-step, for the
+  // engine's call again on it.
+  std::vector<double> error, carried, sizes, newton, carriedBefore, sizesBefore, newtonBefore;
   double errorStart = -1;
 };
 

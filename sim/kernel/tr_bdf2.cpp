@@ -45,13 +45,16 @@ constexpr double kUnitStepFloor = 0.01;
 // A heater's settled rise counts towards its scale up to this many sub-steps
 // of its present rate.
 constexpr double kReachSpans = 10;
-// The error estimate handed out per state is this many times the sum of the
-// local errors the steps estimated. A step's estimate misses what its
-// stages leave unconverged and what a corner cuts short; against ngspice at
-// a tenth of the oracle's step ten times holds on every checked circuit,
-// at its tightest six times the deviation (before each step moved its
-// states by its estimate, three times fell short on two of them).
+// The error estimate handed out per state is this many times the signed and
+// the unsigned sums of the local errors the steps estimated, each carried as
+// the state relaxes. A step's estimate misses what its stages leave
+// unconverged and what a corner cuts short; against ngspice at a tenth of
+// the oracle's step ten times holds on every checked circuit, at its
+// tightest 2.1 times the deviation.
 constexpr double kErrorMargin = 10.0;
+// A state running away grows its errors with it, but no faster than this
+// exponent a step.
+constexpr double kMostGrowthExponent = 30;
 
 // Newton on the circuit with every state tied by x - c - beta g(v, i, x) = 0.
 // The state equation is local to its branch, so each state's change is
@@ -178,7 +181,10 @@ class SubStep {
     start_ = span_ > 0 ? b_.Dxt - span_ : b_.Dxt;
     if (!SolveHeldStart()) return out_;
     out_.started = true;
-    out_.localErrors.assign(n_, 0.0);
+    out_.madeErrors.assign(n_, 0.0);
+    out_.carry.assign(n_, 1.0);
+    out_.madeSizes.assign(n_, 0.0);
+    out_.newtonErrors.assign(n_, 0.0);
     if (!(span_ > 0)) {
       *endStates = x0_;
       out_.converged = true;
@@ -396,6 +402,14 @@ class SubStep {
   }
 
   void Accept(double h) {
+    for (int32_t k = 0; k < n_; ++k) {
+      if (!states_[k].has) continue;
+      // Carried as the state's own rate carries a small change of it.
+      const double d = std::exp(std::fmin(s_.Law(k).gx * h, kMostGrowthExponent));
+      out_.madeErrors[k] = out_.madeErrors[k] * d + estimates_[k];
+      out_.madeSizes[k] = out_.madeSizes[k] * d + std::fabs(estimates_[k]);
+      out_.carry[k] *= d;
+    }
     Correct(h);
     for (int32_t k = 0; k < n_; ++k)
       slopeV_[k] = (At(b_.Vm, k) - vAt_[k]) / h, slopeI_[k] = (At(b_.Am, k) - iAt_[k]) / h;
@@ -403,8 +417,7 @@ class SubStep {
     x0_ = x1_;
     g0_ = g1_;
     for (int32_t k = 0; k < n_; ++k)
-      if (states_[k].has)
-        out_.localErrors[k] += kErrorMargin * le_[k] + control_.newtonTol * std::fabs(x1_[k]);
+      if (states_[k].has) out_.newtonErrors[k] += control_.newtonTol * std::fabs(x1_[k]);
     Keep();
     ++out_.steps;
   }
@@ -438,6 +451,10 @@ class SubStep {
 };
 
 }  // namespace
+
+double StateErrorEstimate(double carried, double sizes, double newton) {
+  return kErrorMargin * (std::fabs(carried) + sizes) + newton;
+}
 
 StepOutcome AdvanceSubStep(CircuitStep& s, const StepControl& control,
                            std::vector<double>* endStates) {

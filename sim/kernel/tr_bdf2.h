@@ -25,10 +25,13 @@ struct StepOutcome {
   int steps = 0;        // internal steps accepted
   int rejected = 0;     // internal steps tried again, smaller
   int corners = 0;      // corners of sources that ended an internal step
-  // Per branch: the error the sub-step may have added to its state (the
-  // steps' local errors with a margin, and the Newton tolerance), 0 where a
-  // branch has none.
-  std::vector<double> localErrors;
+  // Per branch, for the error estimate of its state: the local errors of
+  // the sub-step's steps with their signs and as sizes, each carried to its
+  // end as the state relaxes (an error in a heater's temperature fades with
+  // its thermal time constant); how an error at the sub-step's start is
+  // carried to its end; and the Newton tolerance's share. Zeros where a
+  // branch has no state.
+  std::vector<double> madeErrors, madeSizes, carry, newtonErrors;
 };
 
 // Internal steps tried per sub-step (accepted or tried again smaller) before
@@ -36,6 +39,11 @@ struct StepOutcome {
 // beyond these the engine refines.
 inline constexpr int kMaxInternalSteps = 4000;
 inline constexpr double kMinInternalShare = 1e-9;
+
+// The error estimate of a state from the signed and the unsigned sums of its
+// steps' local errors, carried to the present, and the Newton tolerance's
+// share: a margin over them.
+double StateErrorEstimate(double carried, double sizes, double newton);
 
 // From the states of the last accepted sub-step (operation 3) and the
 // present Vm and Am as a first guess, solves the circuit over the block's
