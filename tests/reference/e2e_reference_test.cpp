@@ -28,7 +28,7 @@ TEST(ReferenceThroughTheDll, HeaterEndsAtItsTimeOnTheClosedForm) {
   EXPECT_EQ(m.message.rfind(L"Time reached ", 0), 0u) << Narrow(m.message) << "\n" << m.report;
   ASSERT_EQ(m.readings.size(), 200u) << m.report;
   const double p = 1.44, rth = 40, tau = 20;
-  // The kernel's local tolerance is 1e-5 of the rise; the window's value is a single.
+  // The kernel's local tolerance is 1e-4 of the rise; the window's value is a single.
   for (const NetReading& r : m.readings) {
     const double rise = p * rth * (1 - std::exp(-r.time / tau));
     ASSERT_NEAR(r.celsius, 20 + rise, 1e-4 * rise + 1e-5) << r.time;

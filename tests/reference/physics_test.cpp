@@ -20,7 +20,7 @@ Netlist Parse(const std::string& text) {
 }  // namespace
 
 TEST(ReferencePhysics, HeaterFollowsTheClosedFormAtEveryDisplayStep) {
-  // Within the kernel's local tolerance (1e-5 of the rise) and some margin
+  // Within the kernel's local tolerance (1e-4 of the rise) and some margin
   // for its accumulation over 200 display steps.
   std::string e;
   const Netlist net = ExampleNetlist("heater.cir", &e);
