@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "tests/support/bench_timing.h"
+#include "tests/support/process_counters.h"
 #include "host/host_window.h"
 #include "host/pump.h"
 #include "host/wait_scale.h"
@@ -36,15 +37,7 @@ Memory ReadMemory() {
     m.workingMb = static_cast<double>(c.WorkingSetSize) / (1 << 20);
     m.peakWorkingMb = static_cast<double>(c.PeakWorkingSetSize) / (1 << 20);
   }
-  // Committed private regions, the long way, in case the counters say 0.
-  MEMORY_BASIC_INFORMATION b{};
-  uint64_t bytes = 0;
-  for (const char* p = nullptr; VirtualQuery(p, &b, sizeof b) == sizeof b;
-       p = static_cast<const char*>(b.BaseAddress) + b.RegionSize) {
-    if (b.State == MEM_COMMIT && b.Type == MEM_PRIVATE) bytes += b.RegionSize;
-    if (b.RegionSize == 0) break;
-  }
-  m.committedMb = static_cast<double>(bytes) / (1 << 20);
+  m.committedMb = static_cast<double>(CommittedPrivateBytes()) / (1 << 20);
   return m;
 }
 

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 // needs windows.h first
-#include <psapi.h>
 #include <tlhelp32.h>
 
 #include <cstdio>
@@ -76,7 +75,9 @@ BOOL CALLBACK CountTopLevel(HWND w, LPARAM n) {
   return TRUE;
 }
 
-uint64_t CommittedPrivate() {
+}  // namespace
+
+uint64_t CommittedPrivateBytes() {
   uint64_t bytes = 0;
   MEMORY_BASIC_INFORMATION m{};
   for (const char* p = nullptr; VirtualQuery(p, &m, sizeof m) == sizeof m;
@@ -87,37 +88,21 @@ uint64_t CommittedPrivate() {
   return bytes;
 }
 
-}  // namespace
-
 ProcessCounters ReadProcessCounters() {
   ProcessCounters c;
-  HANDLE self = GetCurrentProcess();
-  // The platform's answer where it gives one, else the probe.
-  auto either = [&c](const char* kind, uint64_t answer, auto probe) -> uint64_t {
-    if (answer != 0) return answer;
-    c.probed += c.probed.empty() ? kind : std::string(", ") + kind;
-    return probe();
-  };
-  DWORD handles = 0;
-  if (!GetProcessHandleCount(self, &handles)) handles = 0;
-  c.handles = static_cast<uint32_t>(either("handles", handles, ProbedHandles));
-  c.gdi = static_cast<uint32_t>(either("GDI", GetGuiResources(self, GR_GDIOBJECTS), ProbedGdiObjects));
-  c.user = static_cast<uint32_t>(either("USER", GetGuiResources(self, GR_USEROBJECTS), ProbedUserObjects));
-  PROCESS_MEMORY_COUNTERS_EX m{};
-  m.cb = sizeof m;
-  const uint64_t usage =
-      GetProcessMemoryInfo(self, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&m), sizeof m) ? m.PrivateUsage : 0;
-  c.privateBytes = either("private bytes", usage, CommittedPrivate);
+  c.handles = ProbedHandles();
+  c.gdi = ProbedGdiObjects();
+  c.user = ProbedUserObjects();
+  c.privateBytes = CommittedPrivateBytes();
   c.threads = ThreadsOfThisProcess();
   EnumWindows(CountTopLevel, reinterpret_cast<LPARAM>(&c.windows));
   return c;
 }
 
 std::string ProcessCounters::Text() const {
-  char t[320];
-  std::snprintf(t, sizeof t, "handles %u, GDI %u, USER %u, windows %u, private %.1f MB, threads %u (probed: %s)",
-                handles, gdi, user, windows, privateBytes / 1048576.0, threads,
-                probed.empty() ? "none" : probed.c_str());
+  char t[200];
+  std::snprintf(t, sizeof t, "handles %u, GDI %u, USER %u, windows %u, private %.1f MB, threads %u", handles,
+                gdi, user, windows, privateBytes / 1048576.0, threads);
   return t;
 }
 
