@@ -48,6 +48,16 @@ class LoopThread : public WindowFixture {
   }
   std::shared_ptr<RunControl> StartLoop() { return StartLoop(window, record); }
 
+  // A run that never ends by time, caught inside a kernel call of 150 ms.
+  void StartInsideASlowKernelCall(std::shared_ptr<RunControl>* run) {
+    record->Dft = 1e37;
+    KernelScript s;
+    s.Data().DelayMs = 150;
+    ASSERT_TRUE(kernel.Script(s));
+    *run = StartLoop();
+    ASSERT_TRUE(PumpUntil([&] { return kernel.Busy() == 1; }));
+  }
+
   bool Ended(const std::shared_ptr<RunControl>& run, int ms = 10000) {
     return PumpUntil([&] { return run->Ended(); }, ms);
   }
@@ -130,12 +140,8 @@ TEST_F(LoopThread, AStopRequestEndsTheRunQuietly) {
 }
 
 TEST_F(LoopThread, PauseInsideAKernelCallHaltsAfterItWithTheLockFree) {
-  record->Dft = 1e37;
-  KernelScript s;
-  s.Data().DelayMs = 150;
-  ASSERT_TRUE(kernel.Script(s));
-  const auto run = StartLoop();
-  ASSERT_TRUE(PumpUntil([&] { return kernel.Busy() == 1; }));
+  std::shared_ptr<RunControl> run;
+  ASSERT_NO_FATAL_FAILURE(StartInsideASlowKernelCall(&run));
   ClickPause();
   // The call under way finishes; the run halts at its next safe point.
   ASSERT_TRUE(PumpUntil([&] { return kernel.Busy() == 0 && ProbeLock(lock) == LockState::kFree; }));
@@ -152,12 +158,8 @@ TEST_F(LoopThread, PauseInsideAKernelCallHaltsAfterItWithTheLockFree) {
 }
 
 TEST_F(LoopThread, PowerOffInsideAKernelCallEndsTheRunAfterItQuietly) {
-  record->Dft = 1e37;
-  KernelScript s;
-  s.Data().DelayMs = 150;
-  ASSERT_TRUE(kernel.Script(s));
-  const auto run = StartLoop();
-  ASSERT_TRUE(PumpUntil([&] { return kernel.Busy() == 1; }));
+  std::shared_ptr<RunControl> run;
+  ASSERT_NO_FATAL_FAILURE(StartInsideASlowKernelCall(&run));
   const int inside = static_cast<int>(kernel.Calls().size());
   ClickPower();
   ASSERT_TRUE(Ended(run));
